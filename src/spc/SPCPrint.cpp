@@ -52,6 +52,9 @@ constexpr UINT IDS_DAYS = 4655;
 
 constexpr std::int32_t kLeft = 75;
 constexpr std::int32_t kRight = 775;
+// The table of values starts further left: its columns take the whole
+// width from there to the right edge (kSPCTableWidth).
+constexpr std::int32_t kTableLeft = kRight - kSPCTableWidth;
 constexpr std::int32_t kGap = 6;
 constexpr std::int32_t kTextHeight = 20;
 constexpr std::uint8_t kSquareMarker = 1;
@@ -312,40 +315,38 @@ CReportDataItemBase* PrintSPCGraphs(CSPCReport& report, CReportTypeData& page, C
 namespace {
 
 // What each column of the table of values needs to show its texts whole,
-// in hundredths of an inch with the cell's margins: the file names and the
-// dates on one line, the sample names' and headings' widest words, and the
-// values, which the table centres on their decimal point, twice their wider
-// half.
-std::vector<int> SPCTableNeeds(CReportColumnTable& table)
+// in hundredths of an inch with the cell's margins (`needs`): the file
+// names, the dates and the values (which stand right) on one line, the
+// sample names' and headings' widest words; and what the cells alone need
+// (`floors`).
+struct SSPCTableNeeds {
+    std::vector<int> needs;
+    std::vector<int> floors;
+};
+
+SSPCTableNeeds SPCTableNeeds(CReportColumnTable& table)
 {
     constexpr int kMargins = 10;
     const ReportFont& data = table.GetTableData().GetDataFont();
     const ReportFont& heading = table.GetTableData().GetHeadingFont();
-    std::vector<int> needs;
+    SSPCTableNeeds result;
     for (int c = 0; c < table.GetColumnCount(); ++c) {
         STableColumnInfo* pInfo = table.GetColumnInfo(c);
         if (pInfo == nullptr) {
-            needs.push_back(0);
+            result.needs.push_back(0);
+            result.floors.push_back(0);
             continue;
         }
-        int nNeed = EstimateReportWordWidth(pInfo->m_strHeading, heading);
+        int nCells = 0;
         for (std::size_t r = 0; r < pInfo->GetRowCount(); ++r) {
             const CStr text = pInfo->GetCellText(r);
-            if (c == 2) {
-                nNeed = std::max(nNeed, EstimateReportWordWidth(text, data));
-            } else if (c < 4) {
-                nNeed = std::max(nNeed, EstimateReportTextWidth(text, data));
-            } else {
-                const std::u16string& all = text.ToU16String();
-                const std::size_t nPoint = std::min(all.find(u'.'), all.size());
-                const int nWhole = EstimateReportTextWidth(CStr(all.substr(0, nPoint)), data);
-                const int nFraction = EstimateReportTextWidth(CStr(all.substr(nPoint)), data);
-                nNeed = std::max(nNeed, 2 * std::max(nWhole, nFraction));
-            }
+            nCells = std::max(nCells, c == 2 ? EstimateReportWordWidth(text, data)
+                                             : EstimateReportTextWidth(text, data));
         }
-        needs.push_back(nNeed + kMargins);
+        result.needs.push_back(std::max(nCells, EstimateReportWordWidth(pInfo->m_strHeading, heading)) + kMargins);
+        result.floors.push_back(nCells + kMargins);
     }
-    return needs;
+    return result;
 }
 
 } // namespace
@@ -355,7 +356,8 @@ CReportDataItemBase* PrintSPCTable(const CSPCSampleList& list, CReportTypeData& 
 {
     const int variables = list.NumCols();
     const std::vector<int> widths = GetSPCTableWidths(variables);
-    CReportColumnTable table(&page, pAfter, title, static_cast<std::uint16_t>(4 + variables), kLeft, kRight, model);
+    CReportColumnTable table(&page, pAfter, title, static_cast<std::uint16_t>(4 + variables), kTableLeft, kRight,
+                             model);
     table.AddCell(0, CStr(IDS_COLUMN_NUMBER));
     table.AddCell(1, CStr(IDS_COLUMN_FILE));
     table.AddCell(2, CStr(IDS_COLUMN_SAMPLE));
@@ -372,6 +374,10 @@ CReportDataItemBase* PrintSPCTable(const CSPCSampleList& list, CReportTypeData& 
         for (int v = 0; v < variables; ++v)
             table.AppendDouble(4 + v, row.values[static_cast<std::size_t>(v)]);
     }
+    // The row numbers and the dates stand right, the names left.
+    for (int c : {0, 3})
+        if (STableColumnInfo* pInfo = table.GetColumnInfo(c))
+            pInfo->SetJustifyRight();
     // The values show in the active units with their class's number format.
     for (int v = 0; v < variables; ++v)
         if (const CBaseSPCVariable* pVariable = list.GetTableVariable(static_cast<WORD>(v)))
@@ -379,7 +385,8 @@ CReportDataItemBase* PrintSPCTable(const CSPCSampleList& list, CReportTypeData& 
                 pInfo->SetJustifyRight();
                 pInfo->SetNumberFormat(pVariable->GetFormattedDouble().GetDisplayFormat());
             }
-    const std::vector<int> fitted = FitSPCTableWidths(widths, SPCTableNeeds(table));
+    const SSPCTableNeeds needs = SPCTableNeeds(table);
+    const std::vector<int> fitted = FitSPCTableWidths(widths, needs.needs, needs.floors);
     for (int c = 0; c < static_cast<int>(fitted.size()); ++c)
         if (STableColumnInfo* pInfo = table.GetColumnInfo(c))
             pInfo->m_nColumnWidth = fitted[static_cast<std::size_t>(c)];

@@ -254,7 +254,40 @@ std::vector<int> GetSPCTableWidths(int variables)
     return widths;
 }
 
-std::vector<int> FitSPCTableWidths(std::vector<int> widths, const std::vector<int>& needs)
+namespace {
+
+// The value columns (4 on) give back up to nExcess in proportion to what
+// each has above its limit; what they gave.
+int GiveBackValueColumns(std::vector<int>& widths, const std::vector<int>& limits, int nExcess)
+{
+    auto room = [&](std::size_t c) { return c < limits.size() ? std::max(0, widths[c] - limits[c]) : 0; };
+    int nRoom = 0;
+    for (std::size_t c = 4; c < widths.size(); ++c)
+        nRoom += room(c);
+    if (nExcess <= 0 || nRoom <= 0)
+        return 0;
+    const int nTake = std::min(nExcess, nRoom);
+    int nTaken = 0;
+    std::vector<int> shares;
+    for (std::size_t c = 4; c < widths.size(); ++c)
+        shares.push_back(static_cast<int>(static_cast<std::int64_t>(room(c)) * nTake / nRoom));
+    for (std::size_t c = 4; c < widths.size(); ++c) {
+        widths[c] -= shares[c - 4];
+        nTaken += shares[c - 4];
+    }
+    // What the rounding left, from the first columns with room.
+    for (std::size_t c = 4; c < widths.size() && nTaken < nTake; ++c) {
+        const int nMore = std::min(room(c), nTake - nTaken);
+        widths[c] -= nMore;
+        nTaken += nMore;
+    }
+    return nTaken;
+}
+
+} // namespace
+
+std::vector<int> FitSPCTableWidths(std::vector<int> widths, const std::vector<int>& needs,
+                                   const std::vector<int>& floors)
 {
     int nTotal = 0;
     for (std::size_t c = 0; c < widths.size(); ++c) {
@@ -263,31 +296,14 @@ std::vector<int> FitSPCTableWidths(std::vector<int> widths, const std::vector<in
         nTotal += widths[c];
     }
     int nExcess = nTotal - kSPCTableWidth;
-    auto room = [&](std::size_t c) { return c < needs.size() ? std::max(0, widths[c] - needs[c]) : 0; };
-    // The value columns give back in proportion to what they have to spare.
-    int nRoom = 0;
-    for (std::size_t c = 4; c < widths.size(); ++c)
-        nRoom += room(c);
-    if (nExcess > 0 && nRoom > 0) {
-        const int nTake = std::min(nExcess, nRoom);
-        int nTaken = 0;
-        for (std::size_t c = 4; c < widths.size(); ++c) {
-            const int nShare = static_cast<int>(static_cast<std::int64_t>(room(c)) * nTake / nRoom);
-            widths[c] -= nShare;
-            nTaken += nShare;
-        }
-        // What the rounding left, from the first columns with room.
-        for (std::size_t c = 4; c < widths.size() && nTaken < nTake; ++c) {
-            const int nMore = std::min(room(c), nTake - nTaken);
-            widths[c] -= nMore;
-            nTaken += nMore;
-        }
-        nExcess -= nTaken;
-    }
-    if (nExcess > 0 && widths.size() > 2) {
-        const int nMore = std::min(room(2), nExcess);
+    nExcess -= GiveBackValueColumns(widths, needs, nExcess);
+    if (nExcess > 0 && widths.size() > 2 && needs.size() > 2) {
+        const int nMore = std::min(std::max(0, widths[2] - needs[2]), nExcess);
         widths[2] -= nMore;
+        nExcess -= nMore;
     }
+    if (nExcess > 0 && !floors.empty())
+        nExcess -= GiveBackValueColumns(widths, floors, nExcess);
     return widths;
 }
 

@@ -137,8 +137,13 @@ constexpr int kSPCTableWidth = 745;
 // above and widens to its need (`needs`, one per column: what its texts
 // take without wrapping, a sample name its widest word); where the sum then
 // passes the table's width, the value columns (4 on), then the sample
-// column (2) give back what they hold above their needs.
-std::vector<int> FitSPCTableWidths(std::vector<int> widths, const std::vector<int>& needs);
+// column (2) give back what they hold above their needs. Where it still
+// does, the value columns give back down to `floors` (what their values
+// take, one per column; none when empty): a long word of a heading may
+// then stand wider than its column, but every value stays whole inside the
+// table.
+std::vector<int> FitSPCTableWidths(std::vector<int> widths, const std::vector<int>& needs,
+                                   const std::vector<int>& floors = {});
 // `dateText` formats a dated row's date.
 std::vector<SSPCTableRow> GetSPCTableRows(const CSPCSampleList& list, CStr (*dateText)(std::int64_t date));
 

@@ -280,6 +280,25 @@ TEST_F(SPCChartTest, TableWidthsWidenToWhatTheColumnsHold)
         for (std::size_t i = 0; i < c.needs.size() && i < fitted.size(); ++i)
             EXPECT_GE(fitted[i], c.needs[i]) << i;
     }
+    // Four variables whose headings hold long words and a long file name:
+    // the value columns and the sample column give back to their needs, and
+    // the rest comes from the value columns' headings (in proportion to what
+    // each holds above what its values take), so that the table keeps its
+    // width and every value its room.
+    const std::vector<int> widths{35, 100, 185, 80, 86, 86, 86, 86};
+    const std::vector<int> needs{20, 253, 70, 80, 76, 76, 104, 120};
+    const std::vector<int> floors{20, 253, 70, 80, 76, 76, 76, 76};
+    const std::vector<int> fitted = FitSPCTableWidths(widths, needs, floors);
+    EXPECT_EQ(fitted, (std::vector<int>{35, 253, 70, 80, 76, 76, 77, 78}));
+    int total = 0;
+    for (std::size_t i = 0; i < fitted.size(); ++i) {
+        EXPECT_GE(fitted[i], floors[i]) << i;
+        total += fitted[i];
+    }
+    EXPECT_EQ(total, kSPCTableWidth);
+    // Floors that leave nothing: each value column keeps what its values take.
+    EXPECT_EQ(FitSPCTableWidths({35, 100, 185, 80, 345}, {20, 400, 200, 86, 300}, {20, 400, 200, 86, 290}),
+              (std::vector<int>{35, 400, 200, 86, 290}));
 }
 
 } // namespace

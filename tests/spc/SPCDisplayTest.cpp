@@ -16,6 +16,7 @@
 #include "reports/model/ReportHeaderData.h"
 #include "reports/model/ReportImageData.h"
 #include "reports/model/ReportModel.h"
+#include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTextData.h"
 #include "reports/model/ReportTypeData.h"
 #include "spc/SPCChartPlan.h"
@@ -225,6 +226,50 @@ TEST_F(SPCDisplayTest, ChartsAndTableInDisplayUnits)
     CReportTypeData& page = model.AddPage(CStr(u"values"));
     auto* pTable = dynamic_cast<CReportTableData*>(PrintSPCTable(table, page, model, nullptr, CStr(u"t")));
     ASSERT_NE(pTable, nullptr);
+}
+
+// The table of values stands from 30 to 775 hundredths of an inch, and its
+// columns fit in it whatever the number of variables, also with the long
+// file names and sample names of a lab: a table wider than its item is
+// centred over it and cut at both sides (its numbers and its last values).
+// The number and date columns stand right, the names left, the values
+// right.
+TEST_F(SPCDisplayTest, TheTableOfValuesFitsItsItem)
+{
+    const short ids[] = {108, 146, 119, 124};
+    const char* const files[] = {"ZEOLITE13X-CONTROL-2024-05-B.SMP", "Silica gel reference batch 7.SMP",
+                                 "ALUMINA-REF-LOT-A-240517.SMP"};
+    for (std::size_t variables = 1; variables <= 4; ++variables) {
+        CSPCRegression report(m_pManager.get(), m_Data, ListOf({108, 146, 119, 124}));
+        for (std::size_t v = 0; v < variables; ++v)
+            report.GetEntry(static_cast<int>(v)).SetVariable(CRirOveSPCVariable(ids[v], 760.0, 0.0));
+        CSPCSampleList& table = report.GetSampleList();
+        std::vector<std::vector<double>> values;
+        for (std::size_t r = 0; r < 3; ++r)
+            values.push_back(std::vector<double>(variables, 314.4662 + 83.8 * static_cast<double>(r)));
+        MakeTable(report, table, values);
+        std::vector<CFileSpec> specs;
+        for (const char* name : files)
+            specs.emplace_back(CStr::FromUtf8(std::string("/lab/samples/") + name));
+        table.SetFiles(specs);
+        for (WORD r = 0; r < 3; ++r)
+            table.GetRowAt(r).name = CStr(u"Reference alumina, lot 2024-05, second degas");
+        CReportModel model;
+        CReportTypeData& page = model.AddPage(CStr(u"values"));
+        auto* pTable = dynamic_cast<CReportTableData*>(PrintSPCTable(table, page, model, nullptr, CStr(u"t")));
+        ASSERT_NE(pTable, nullptr);
+        EXPECT_EQ(pTable->GetRect().left, 30) << variables;
+        EXPECT_EQ(pTable->GetRect().right, 775) << variables;
+        ASSERT_EQ(pTable->GetInfoCount(), 4 + variables);
+        int total = 0;
+        for (std::size_t c = 0; c < pTable->GetInfoCount(); ++c)
+            total += pTable->GetInfo(c)->m_nColumnWidth;
+        EXPECT_LE(total, pTable->GetRect().right - pTable->GetRect().left) << variables;
+        // The justification of each column: 2 right, 0 left.
+        const int justify[] = {2, 0, 0, 2};
+        for (std::size_t c = 0; c < pTable->GetInfoCount(); ++c)
+            EXPECT_EQ(pTable->GetInfo(c)->GetJustify(), c < 4 ? justify[c] : 2) << variables << " " << c;
+    }
 }
 
 TEST(SPCAxisTest, LimitLinesBeyondThePointsStayInView)

@@ -37,11 +37,20 @@ DFTSampleOpener& Opener()
     return s_opener;
 }
 
+// A bath temperature as the messages give it: the number and its unit.
 CStr BathTemperatureText(double kelvin)
 {
+    const DBathTemp value(kelvin);
     CStr text;
-    DBathTemp(kelvin).FormatForDisplay(text);
+    value.FormatForDisplay(text);
     text.Trim();
+    CStr units;
+    value.GetUnitsText(units);
+    units.Trim();
+    if (!units.IsEmpty()) {
+        text.AppendChar(u' ');
+        text.Append(units);
+    }
     return text;
 }
 

@@ -497,30 +497,31 @@ void CDFTResultGraph::BuildInteractiveGraph(CReportGraphData& graph, CReportMode
     }
 }
 
-void CDFTResultGraph::FillInteractiveGraph(CReportGraphData& graph,
-                                           const std::vector<std::unique_ptr<CDFTResult>>* pResults, int nSelected,
-                                           int nFirstExtra, int nCount) const
+void CDFTResultGraph::FillInteractiveGraph(CReportGraphData& graph, const std::vector<const CDFTResult*>* pResults,
+                                           int nSelected, int nFirstExtra, int nCount) const
 {
     if (pResults == nullptr)
         return;
     const WORD left = IsSurfaceEnergy() ? CumulativeArea : CumulativeVolume;
     const WORD right = IsSurfaceEnergy() ? AreaPerWidth : VolumePerWidth;
     const auto result = [pResults](int i) -> const CDFTResult* {
-        return i >= 0 && static_cast<std::size_t>(i) < pResults->size() ? (*pResults)[static_cast<std::size_t>(i)].get()
+        return i >= 0 && static_cast<std::size_t>(i) < pResults->size() ? (*pResults)[static_cast<std::size_t>(i)]
                                                                         : nullptr;
     };
-    const auto fill = [&graph, left, right](std::size_t m, const CDFTResult& r) {
-        if (CRSGraphCurveData* p = graph.GetCurve(2 * m))
-            r.FillDistributionCurve(*p, left);
-        if (CRSGraphCurveData* p = graph.GetCurve(2 * m + 1))
-            r.FillDistributionCurve(*p, right);
+    // A slot without a result shows no curve, never an earlier one.
+    const auto fill = [&graph, left, right](std::size_t m, const CDFTResult* p) {
+        for (std::size_t k = 0; k < 2; ++k)
+            if (CRSGraphCurveData* pCurve = graph.GetCurve(2 * m + k)) {
+                if (p != nullptr)
+                    p->FillDistributionCurve(*pCurve, k == 0 ? left : right);
+                else
+                    FillColumns(*pCurve, {}, {});
+            }
     };
-    if (const CDFTResult* p = result(nSelected))
-        fill(0, *p);
+    fill(0, result(nSelected));
     std::size_t m = 1;
     for (int i = nFirstExtra; i < nCount; ++i, ++m)
-        if (const CDFTResult* p = result(i))
-            fill(m, *p);
+        fill(m, result(i));
 }
 
 // ---- fit-quality graphs -----------------------------------------------------------------------
@@ -722,7 +723,10 @@ void CDFTReportType::RefreshInteractiveGraph(CReportGraphData& graph)
     const auto* pGraph = dynamic_cast<const CDFTResultGraph*>(m_pReports->GetAt(2));
     if (pGraph == nullptr)
         return;
-    pGraph->FillInteractiveGraph(graph, &m_results, m_regularization.GetIndex(), kSmoothingSlots,
+    std::vector<const CDFTResult*> results;
+    for (std::size_t i = 0; i < m_results.size(); ++i)
+        results.push_back(GetFittedResult(i));
+    pGraph->FillInteractiveGraph(graph, &results, m_regularization.GetIndex(), kSmoothingSlots,
                                  std::max<int>(kSmoothingSlots, CountComputed()));
     if (IsInteractiveIncomplete() || !IsPoreSize() || !IsInteractive() || GetShowImported() == 0)
         return;
@@ -774,8 +778,9 @@ void CDFTReportType::SetupSmoothingGraph(CReportGraphData& graph, CReportModel& 
 
 void CDFTReportType::RefreshSmoothingGraph(CReportGraphData& graph)
 {
+    // A slot whose calculation failed has no point and is not counted.
     std::vector<const CDFTResult*> results;
     for (std::size_t i = 0; i < kSmoothingSlots; ++i)
-        results.push_back(GetResult(i));
+        results.push_back(GetFittedResult(i));
     m_smoothingGraph.FillGraph(graph, &results);
 }

@@ -383,6 +383,7 @@ void CDFTReportType::RunNormalPass(GADList& dataSets, int nCount)
 {
     m_results.clear();
     m_computed.clear();
+    m_fitted.clear();
     m_preparedModels.Clear();
     m_bErrors = false;
     m_bPrimaryOK = true;
@@ -407,6 +408,9 @@ void CDFTReportType::RunNormalPass(GADList& dataSets, int nCount)
         }
         m_results[static_cast<std::size_t>(i)] = std::move(result);
     }
+    m_fitted.assign(m_results.size(), 0);
+    for (std::size_t i = 0; i < m_results.size(); ++i)
+        m_fitted[i] = m_results[i] ? 1 : 0;
 }
 
 void CDFTReportType::RunInteractivePass(GADList& dataSets, int nCount)
@@ -419,6 +423,7 @@ void CDFTReportType::RunInteractivePass(GADList& dataSets, int nCount)
         m_results.clear();
         m_results.resize(slots);
         m_computed.assign(slots, 0);
+        m_fitted.assign(slots, 0);
         m_slotErrors.assign(slots, {});
         // A new sweep reads the models again: the library may have changed.
         m_preparedModels.Clear();
@@ -436,7 +441,7 @@ void CDFTReportType::RunInteractivePass(GADList& dataSets, int nCount)
         else
             m_computed[j] = 1;
     }
-    m_bPrimaryOK = GetResult(m_regularization.GetIndex()) != nullptr;
+    m_bPrimaryOK = GetFittedResult(m_regularization.GetIndex()) != nullptr;
 }
 
 void CDFTReportType::ComputeSlot(const GAD& dataSet, std::size_t nSlot, WORD nIndex)
@@ -445,16 +450,20 @@ void CDFTReportType::ComputeSlot(const GAD& dataSet, std::size_t nSlot, WORD nIn
         return;
     if (m_computed.size() < m_results.size())
         m_computed.resize(m_results.size(), 0);
+    if (m_fitted.size() < m_results.size())
+        m_fitted.resize(m_results.size(), 0);
     m_results[nSlot].reset();
     CDFTRegularization smoothing(m_regularization);
     smoothing.SetIndex(nIndex);
     auto result = std::make_unique<CDFTResult>(smoothing);
     const std::size_t nBefore = GetErrorList().GetErrors().size();
-    if (!CalculateDataSet(*result, dataSet))
+    const bool bFitted = CalculateDataSet(*result, dataSet);
+    if (!bFitted)
         m_bErrors = true;
     // The slot keeps its result whether or not the calculation succeeded.
     m_results[nSlot] = std::move(result);
     m_computed[nSlot] = 1;
+    m_fitted[nSlot] = bFitted ? 1 : 0;
     if (m_slotErrors.size() < m_results.size())
         m_slotErrors.resize(m_results.size());
     const std::vector<CStr>& errors = GetErrorList().GetErrors();
@@ -491,6 +500,11 @@ int CDFTReportType::CountComputed() const
     return count;
 }
 
+bool CDFTReportType::HasFittedResult() const
+{
+    return std::any_of(m_fitted.begin(), m_fitted.end(), [](WORD flag) { return flag != 0; });
+}
+
 bool CDFTReportType::IsInteractiveIncomplete() const
 {
     const int computed = CountComputed();
@@ -507,7 +521,7 @@ WORD CDFTReportType::NearestSmoothingIndex(double x) const
     WORD best = m_regularization.GetIndex();
     double bestDistance = std::numeric_limits<double>::infinity();
     for (WORD j = 0; j < kSmoothingSlots && j < m_results.size(); ++j) {
-        if (!m_results[j])
+        if (GetFittedResult(j) == nullptr)
             continue;
         const double value = j == 0 ? 1e-6 : m_regularization.GetValueAt(j);
         const double distance = std::fabs(value - x);

@@ -152,6 +152,15 @@ public:
         return nSlot < m_results.size() ? m_results[nSlot].get() : nullptr;
     }
     const std::vector<std::unique_ptr<CDFTResult>>& GetResults() const { return m_results; }
+    // The slot's result when its last calculation stored a distribution;
+    // null otherwise. A slot whose calculation failed keeps its result
+    // object, but that holds nothing to draw or to count.
+    const CDFTResult* GetFittedResult(std::size_t nSlot) const
+    {
+        return nSlot < m_fitted.size() && m_fitted[nSlot] != 0 ? GetResult(nSlot) : nullptr;
+    }
+    // Whether some slot holds a distribution.
+    bool HasFittedResult() const;
     bool HasErrors() const { return m_bErrors; }
     bool HasPrimaryResult() const { return m_bPrimaryOK; }
     // Widths and incremental pore volumes of a slot's result.
@@ -255,6 +264,8 @@ private:
     CDFTGoodnessVsSmoothing m_smoothingGraph;
     std::vector<std::unique_ptr<CDFTResult>> m_results;
     std::vector<WORD> m_computed;
+    // Per slot: its last calculation stored a distribution.
+    std::vector<WORD> m_fitted;
     // The kernels prepared in the current interactive sweep.
     dft::CDFTPreparedModels m_preparedModels;
     // The messages of each slot's last calculation (interactive mode).

@@ -109,10 +109,11 @@ public:
     std::vector<WORD> GetSecondChoices() const;
 
     // The interactive editor's distribution graph: axes and two curves per
-    // data set; FillInteractiveGraph refills them from the results.
+    // data set; FillInteractiveGraph refills them from the results, one per
+    // slot (null: none), and empties the curves of a slot without one.
     void BuildInteractiveGraph(CReportGraphData& graph, CReportModel& model, CDFTReportType& type,
                                int nDataSets) const;
-    void FillInteractiveGraph(CReportGraphData& graph, const std::vector<std::unique_ptr<CDFTResult>>* pResults,
+    void FillInteractiveGraph(CReportGraphData& graph, const std::vector<const CDFTResult*>* pResults,
                               int nSelected, int nFirstExtra, int nCount) const;
     // One curve of a data set's result on the y axis, styled for its index.
     CRSGraphCurveData& MakeCurve(CReportModel& model, CReportGraphData& graph, const CDFTResult* pResult,

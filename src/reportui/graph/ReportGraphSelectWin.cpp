@@ -163,7 +163,9 @@ void CReportGraphRangeWin::SetRangeAndPoints(double dLow, double dHigh, const st
 
 bool CReportGraphRangeWin::FindPlotAxes(CGraphAxisDrawer*& pX, CGraphAxisDrawer*& pY) const
 {
-    return FindAxes(GetAxisDrawers(), pX, pY);
+    // A window that shows a message instead of its graph has no scale for
+    // lines to stand on.
+    return !ShowsMessage() && FindAxes(GetAxisDrawers(), pX, pY);
 }
 
 void CReportGraphRangeWin::NotifyRange(bool bFinal)
@@ -428,7 +430,9 @@ void CReportGraphPointWin::SetLine(std::int32_t nIndex, double dPosition, CRepor
 
 bool CReportGraphPointWin::FindPlotAxes(CGraphAxisDrawer*& pX, CGraphAxisDrawer*& pY) const
 {
-    return FindAxes(GetAxisDrawers(), pX, pY);
+    // A window that shows a message instead of its graph has no scale for
+    // lines to stand on.
+    return !ShowsMessage() && FindAxes(GetAxisDrawers(), pX, pY);
 }
 
 bool CReportGraphPointWin::GetExtraDataRange(CGraphAxisDrawer& axis, double& lo, double& hi)

@@ -51,7 +51,8 @@ public:
     void SetRangeNotify(double dLow, double dHigh, CReportGraphRangeWinNotify* pNotify, std::int32_t nPane);
     void SetRangeAndPoints(double dLow, double dHigh, const std::vector<std::uint16_t>& flags,
                            CReportGraphRangeWinNotify* pNotify, std::int32_t nId);
-    // The first bottom and the first left axis drawer; false unless both.
+    // The first bottom and the first left axis drawer; false unless both,
+    // and while the window shows a message.
     bool FindPlotAxes(CGraphAxisDrawer*& pX, CGraphAxisDrawer*& pY) const;
 
     double GetLow() const { return m_dLow; }
@@ -104,6 +105,7 @@ public:
     std::int32_t GetLineCount() const { return static_cast<std::int32_t>(m_positions.size()); }
     void SetLine(std::int32_t nIndex, double dPosition, CReportGraphPointWinNotify* pNotify);
     double GetLine(std::int32_t nIndex) const { return m_positions.at(static_cast<std::size_t>(nIndex)); }
+    // As the range window's: none while the window shows a message.
     bool FindPlotAxes(CGraphAxisDrawer*& pX, CGraphAxisDrawer*& pY) const;
     int GetState() const { return m_nState; }
     std::int32_t GetActiveLine() const { return m_nLine; }

@@ -465,11 +465,49 @@ int CReportGraphWin::ChooseIdentifyShape(const CGraphCurveDrawer& drawer) const
     return 0;
 }
 
+void CReportGraphWin::SetMessage(const CStr& message)
+{
+    if (message == m_strMessage)
+        return;
+    m_strMessage = message;
+    HideDataCursors();
+    m_bBand = false;
+    SetAccessibleDescription(m_strMessage.ToU16String());
+    if (GetSafeHwnd() != nullptr)
+        Invalidate(FALSE);
+}
+
+void CReportGraphWin::DrawMessage(CDC& dc)
+{
+    CReportGraphData* pGraph = GetGraph();
+    CSelectedReportFont font;
+    if (pGraph != nullptr)
+        font.SelectInto(pGraph->GetSubTitleItem().GetFont(), &dc);
+    // Wrapped to the plot's width, in the middle of the plot.
+    const CRect plot(std::min(m_nLeft, m_nRight), std::min(m_nTop, m_nBottom), std::max(m_nLeft, m_nRight),
+                     std::max(m_nTop, m_nBottom));
+    const std::u16string text = m_strMessage.ToU16String();
+    constexpr UINT kFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+    CRect measured = plot;
+    const int nHeight = dc.DrawText(text, &measured, kFormat | DT_CALCRECT);
+    CRect area = plot;
+    area.top = plot.top + std::max(0, (plot.Height() - nHeight) / 2);
+    dc.DrawText(text, &area, kFormat);
+    if (font.IsSelected())
+        font.Restore(&dc);
+}
+
 void CReportGraphWin::DrawGraph(CDC& dc)
 {
     if (!m_pTitle || !m_pLegend)
         return;
     const int oldMode = dc.SetBkMode(TRANSPARENT);
+    if (ShowsMessage()) {
+        m_pTitle->Draw(dc, m_nTopExtent);
+        DrawMessage(dc);
+        dc.SetBkMode(oldMode);
+        return;
+    }
     for (const auto& axis : m_axes) {
         axis->DrawAxis(dc);
         axis->DrawGrid(dc);
@@ -681,7 +719,8 @@ void CReportGraphWin::AutoScale()
 void CReportGraphWin::OnLButtonDown(UINT flags, CPoint point)
 {
     CWnd::OnLButtonDown(flags, point);
-    if (!IsInteractive())
+    // A message has no scale to zoom or to read with a cursor.
+    if (!IsInteractive() || ShowsMessage())
         return;
     SetDeferChanges(true);
     platform::SetCapture(this);
@@ -713,7 +752,9 @@ void CReportGraphWin::OnLButtonUp(UINT flags, CPoint point)
     CWnd::OnLButtonUp(flags, point);
     if (!IsInteractive())
         return;
-    if ((flags & (MK_SHIFT | MK_CONTROL)) != 0) {
+    if (ShowsMessage()) {
+        m_bBand = false;
+    } else if ((flags & (MK_SHIFT | MK_CONTROL)) != 0) {
         if ((flags & MK_SHIFT) != 0 && (flags & MK_CONTROL) == 0)
             ShowDataCursor(1, true, point.x, point.y);
     } else if (m_bBand) {

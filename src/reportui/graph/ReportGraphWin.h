@@ -76,6 +76,14 @@ public:
     // Extensions of the context menu, in the order added (not owned).
     void AddContext(CContext* pContext) { m_contexts.push_back(pContext); }
     void SetKeepDataRanges(bool bKeep) { m_bKeepDataRanges = bKeep; }
+    // A graph that has nothing to show says why: while the message is not
+    // empty the window draws the graph's title and the message in the plot
+    // area, and no axis, grid, curve, legend or frame (an axis scaled over
+    // no data would show numbers that mean nothing); a screen reader reads
+    // the message. An empty message shows the graph again.
+    void SetMessage(const CStr& message);
+    const CStr& GetMessage() const { return m_strMessage; }
+    bool ShowsMessage() const { return !m_strMessage.IsEmpty(); }
     // Lets a derived window widen an axis's data range.
     virtual bool GetExtraDataRange(CGraphAxisDrawer& axis, double& lo, double& hi);
     virtual void OnContextClick(int x, int y);
@@ -147,6 +155,7 @@ protected:
 
 private:
     void ClearDrawers();
+    void DrawMessage(CDC& dc);
     bool GetCurveExtent(const CRSGraphCurveData& curve, int nSlot, double& lo, double& hi) const;
     void SetDataRanges();
     // Inverts the cursor lines and the band on a picture of the window.
@@ -176,6 +185,7 @@ private:
     CPoint m_bandCurrent;
     bool m_bKeepDataRanges = false;
     std::vector<CContext*> m_contexts;
+    CStr m_strMessage;
 };
 
 // Registers the graph window as the item window of graph items (kind 2).

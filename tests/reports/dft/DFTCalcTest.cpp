@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -249,9 +250,13 @@ TEST_F(DFTCalcTest, SampleThatDoesNotMatchTheModelIsToldAndHasNoResult)
                                   : CStr();
         if (c.nMessage == dft::IDS_ADSORPTIVE_MISMATCH) {
             EXPECT_EQ(m_errors.GetErrors()[0], expected);
+        } else {
+            // Both temperatures as bath temperatures: the number and its unit.
+            char sample[32];
+            std::snprintf(sample, sizeof sample, "%.3f K", c.dTemperature);
+            EXPECT_EQ(m_errors.GetErrors()[0], FormatToStr(MakeFormatFromId(c.nMessage) % CStr::FromUtf8(sample) %
+                                                           CStr(u"77.350 K")));
         }
-        else
-            EXPECT_NE(m_errors.GetErrors()[0].Find(u"77.35"), -1) << m_errors.GetErrors()[0].ToUtf8();
     }
 }
 
@@ -314,9 +319,13 @@ TEST_F(DFTCalcTest, SettingsThatNameNoModelUseTheLibraryModelOfTheSample)
         } else if (c.pszModel == nullptr) {
             EXPECT_FALSE(ok);
             ASSERT_EQ(m_errors.GetErrors().size(), 1u);
-            const CStr& text = m_errors.GetErrors()[0];
-            EXPECT_NE(text.Find(c.pszAdsorptive), -1) << text.ToUtf8();
-            EXPECT_NE(text.Find(GetDFTModelList()->GetFolder()), -1) << text.ToUtf8();
+            // The adsorptive, the sample's bath temperature with its unit and
+            // the folder looked in.
+            char kelvin[32];
+            std::snprintf(kelvin, sizeof kelvin, "%.3f K", c.dTemperature);
+            EXPECT_EQ(m_errors.GetErrors()[0], FormatToStr(MakeFormatFromId(dft::IDS_NO_MODEL_FOR_SAMPLE) %
+                                                           CStr(c.pszAdsorptive) % CStr::FromUtf8(kelvin) %
+                                                           GetDFTModelList()->GetFolder()));
         }
     }
     // A model the user chose is kept, also when another would fit.

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "../ReportUiTest.h"
+#include "support/ShotImage.h"
 #include "reports/model/ReportGraphData.h"
 #include "platform/ui/QtBridge.h"
 #include "reportui/graph/ReportGraphSelectWin.h"
@@ -230,6 +231,76 @@ TEST_F(PointWinTest, APressOnAMarkerGrabsItWithoutAMoveBefore)
     EXPECT_NEAR(m_win.GetLine(0), 0.6, 0.005);
     ASSERT_FALSE(line.moves.empty());
     EXPECT_TRUE(line.moves.back().bFinal);
+}
+
+// A graph with nothing to show says why: while the window holds a message
+// it draws the title and the message, no axis, curve or marker line, and a
+// press grabs no line and shows no cursor; without the message the graph
+// is back as it was.
+TEST_F(PointWinTest, AWindowShowingAMessageDrawsNoGraphAndGrabsNothing)
+{
+    constexpr COLORREF kCurve = RGB(200, 0, 0);
+    Curve({0.1, 0.3, 0.5}, {10, 30, 50}).SetColor(static_cast<std::int32_t>(kCurve));
+    FixAxes();
+    RecordingLineNotify line;
+    m_win.SetLineCount(1);
+    m_win.SetLine(0, 0.4, &line);
+    Create();
+    const int x = XPixel(0.4);
+    const int y = MidY();
+    const CRect plot = m_win.GetPlotRect();
+    // Pixels of the curve's colour and of the marker line's in the plot.
+    const auto count = [&](const std::filesystem::path& shot, COLORREF colour) {
+        const QImage image(QString::fromStdString(shot.string()));
+        EXPECT_FALSE(image.isNull());
+        int n = 0;
+        for (int j = plot.top; j <= plot.bottom && j < image.height(); ++j)
+            for (int i = plot.left; i <= plot.right && i < image.width(); ++i) {
+                const QRgb c = image.pixel(i, j);
+                n += qRed(c) == GetRValue(colour) && qGreen(c) == GetGValue(colour) && qBlue(c) == GetBValue(colour);
+            }
+        return n;
+    };
+    const COLORREF lineColour = CReportGraphPointWin::LineColor(0);
+    const auto before = Screenshot(&m_win, "point-window-graph.png");
+    EXPECT_GT(count(before, kCurve), 20);
+    EXPECT_GT(count(before, lineColour), 100);
+
+    const CStr reason(u"No DFT model was made for the adsorptive Kr at 77.350 K.");
+    m_win.SetMessage(reason);
+    EXPECT_TRUE(m_win.ShowsMessage());
+    EXPECT_EQ(m_win.GetMessage(), reason);
+    platform::PumpMessages();
+    m_win.UpdateWindow();
+    const auto shown = Screenshot(&m_win, "point-window-message.png");
+    EXPECT_EQ(count(shown, kCurve), 0);
+    EXPECT_EQ(count(shown, lineColour), 0);
+    // The message stands in the middle of the plot area.
+    const halden::test::CShotImage image(shown);
+    EXPECT_TRUE(image.RegionNotBlank(CRect(plot.left, plot.top + plot.Height() / 3, plot.right,
+                                           plot.bottom - plot.Height() / 3)));
+    CGraphAxisDrawer* pX = nullptr;
+    CGraphAxisDrawer* pY = nullptr;
+    EXPECT_FALSE(m_win.FindPlotAxes(pX, pY));
+    Mouse(WM_MOUSEMOVE, 0, x, y);
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+    EXPECT_EQ(m_win.GetState(), CReportGraphPointWin::kNone);
+    Mouse(WM_LBUTTONUP, 0, x, y);
+    EXPECT_TRUE(line.moves.empty());
+    EXPECT_FALSE(m_win.GetCursor(0).bShown);
+    EXPECT_DOUBLE_EQ(m_win.GetLine(0), 0.4);
+
+    m_win.SetMessage(CStr());
+    EXPECT_FALSE(m_win.ShowsMessage());
+    platform::PumpMessages();
+    m_win.UpdateWindow();
+    const auto again = Screenshot(&m_win, "point-window-graph-again.png");
+    EXPECT_GT(count(again, kCurve), 20);
+    EXPECT_GT(count(again, lineColour), 100);
+    Mouse(WM_MOUSEMOVE, 0, x, y);
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+    EXPECT_EQ(m_win.GetState(), CReportGraphPointWin::kDrag);
+    Mouse(WM_LBUTTONUP, 0, x, y);
 }
 
 TEST_F(RangeWinTest, ADropLeftOfThePlotKeepsTheLastMoveAndStillEndsTheDrag)

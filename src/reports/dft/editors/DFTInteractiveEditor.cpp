@@ -169,6 +169,12 @@ void CDFTInteractiveEditor::ShowMessages()
         text.Append(message);
     }
     SetControlText(IDC_MESSAGES, text);
+    // Once calculated with no distribution at all, the graphs say why in
+    // place of curves and of axes scaled over nothing.
+    const CStr reason = m_type.CountComputed() > 0 && !m_type.HasFittedResult() ? text : CStr();
+    for (CReportGraphWin* pWin : {m_pDistWin.get(), static_cast<CReportGraphWin*>(m_pPointWin.get())})
+        if (pWin != nullptr)
+            pWin->SetMessage(reason);
 }
 
 // ---- the isotherm pane -------------------------------------------------------------------------------------

@@ -115,7 +115,8 @@ private:
     void ShowFilterRange();
     void RedrawWindow(CReportGraphWin& win);
     // Control 236 shows the type's messages: those of every slot computed
-    // since the last change of model or range, each once.
+    // since the last change of model or range, each once. While no slot
+    // holds a distribution, both graphs show them in place of the graph.
     void ShowMessages();
 
     std::unique_ptr<CDFTInteractiveCalc> m_pCalc;

@@ -7,6 +7,8 @@
 // isotherms' fits, and the dual model's options page. Pictures of each.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,6 +30,7 @@
 #include "reports/dft/editors/DFTReportEditor.h"
 #include "reports/dft/editors/DFTResultGraphEditor.h"
 #include "reports/framework/GAD.h"
+#include "reports/framework/OverlayStyle.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPressuresHook.h"
 #include "reports/model/DataSetColumn.h"
@@ -35,6 +38,7 @@
 #include "reports/model/ReportGraphData.h"
 #include "reportui/graph/ReportGraphSelectWin.h"
 #include "support/MainWindow.h"
+#include "support/ShotImage.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/Container.h"
@@ -285,7 +289,78 @@ TEST_F(DFTInteractiveEditorTest, TheMessagesOfTheWholeSweepAreShown)
     // Another weight chosen: nothing computed, the message stays.
     pEditor->LineMoved(0, true, m_pType->m_regularization.GetValueAt(2));
     EXPECT_EQ(CStr(pMessages->GetWindowText()), expected);
+    // The sample's own distributions are there: the graphs show them.
+    EXPECT_FALSE(pEditor->GetDistributionWindow().ShowsMessage());
+    EXPECT_FALSE(pEditor->GetSmoothingWindow().ShowsMessage());
+    EXPECT_EQ(PointCount(pEditor->GetSmoothingGraph(), 0), 14u);
     SaveShot(m_pFrame, "DFTInteractiveEditorMessages.png");
+}
+
+// A sample the library has no model for: every slot is calculated and
+// fails. No failed slot counts or draws as a result: the graphs show the
+// reason the form and the report page give, with the bath temperature and
+// its unit, and no curve, no axes over nothing; the marker cannot pick.
+TEST_F(DFTInteractiveEditorTest, WithoutAnyResultTheGraphsSayWhy)
+{
+    for (WORD i = 0; i < m_sets.GetCount(); ++i)
+        m_sets.GetAt(i)->SetAdsorptive(CStr(u"Kr"));
+    m_pType->m_model = CDFTModelID();
+    CDFTInteractiveEditor* pEditor = Open(*m_pType);
+    ASSERT_NE(pEditor, nullptr);
+    CReportGraphWin& distributionWin = pEditor->GetDistributionWindow();
+    CReportGraphPointWin& smoothingWin = pEditor->GetSmoothingWindow();
+    // The chosen weight failed at once: the graphs say why from the start.
+    EXPECT_TRUE(distributionWin.ShowsMessage());
+    RunIdle();
+    ASSERT_EQ(m_pType->CountComputed(), static_cast<int>(kSlots));
+    EXPECT_FALSE(m_pType->HasFittedResult());
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        EXPECT_NE(m_pType->GetResult(i), nullptr) << i;   // the slot keeps its object
+        EXPECT_EQ(m_pType->GetFittedResult(i), nullptr) << i;
+    }
+    CReportGraphData& smoothing = pEditor->GetSmoothingGraph();
+    CReportGraphData& distribution = pEditor->GetDistributionGraph();
+    EXPECT_EQ(PointCount(smoothing, 0), 0u);
+    EXPECT_EQ(PointCount(smoothing, 1), 0u);
+    EXPECT_TRUE(smoothing.GetSubTitleItem().GetText().IsEmpty());
+    for (std::size_t c = 0; c < distribution.GetCurveCount(); ++c)
+        EXPECT_EQ(PointCount(distribution, c), 0u) << c;
+
+    CWnd* pMessages = View(pEditor)->GetDlgItem(static_cast<int>(CDFTInteractiveEditor::IDC_MESSAGES));
+    ASSERT_NE(pMessages, nullptr);
+    const CStr shown(pMessages->GetWindowText());
+    const CStr expected = FormatToStr(MakeFormatFromId(dft::IDS_NO_MODEL_FOR_SAMPLE) % CStr(u"Kr") %
+                                      CStr(u"77.350 K") % GetDFTModelList()->GetFolder());
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(distributionWin.GetMessage(), expected);
+    EXPECT_EQ(smoothingWin.GetMessage(), expected);
+    CGraphAxisDrawer* pX = nullptr;
+    CGraphAxisDrawer* pY = nullptr;
+    EXPECT_FALSE(smoothingWin.FindPlotAxes(pX, pY));
+    // A pick where the marker stood changes nothing.
+    const WORD before = m_pType->m_regularization.GetIndex();
+    pEditor->LineMoved(0, true, m_pType->m_regularization.GetValueAt(2));
+    EXPECT_EQ(m_pType->m_regularization.GetIndex(), before);
+    EXPECT_FALSE(pEditor->IsModified());
+    const auto shot = SaveShot(m_pFrame, "DFTInteractiveEditorNoModel.png");
+    // The panes drew their title and the message, and nothing in the
+    // colours of the curves and of their axes.
+    const halden::test::CShotImage image(shot);
+    const QImage picture(QString::fromStdString(shot.string()));
+    ASSERT_FALSE(picture.isNull());
+    for (CReportGraphWin* pWin : {&distributionWin, static_cast<CReportGraphWin*>(&smoothingWin)}) {
+        const CRect box = halden::test::RectInShot(m_pFrame, pWin);
+        EXPECT_TRUE(image.RegionNotBlank(box));
+        int coloured = 0;
+        for (int y = std::max(0, box.top); y < std::min(picture.height(), box.bottom); ++y)
+            for (int x = std::max(0, box.left); x < std::min(picture.width(), box.right); ++x)
+                for (WORD i : {0, 1}) {
+                    const COLORREF c = GetOverlayColor(i);
+                    const QRgb p = picture.pixel(x, y);
+                    coloured += qRed(p) == GetRValue(c) && qGreen(p) == GetGValue(c) && qBlue(p) == GetBValue(c);
+                }
+        EXPECT_EQ(coloured, 0) << pWin->GetName().ToUtf8();
+    }
 }
 
 TEST_F(DFTInteractiveEditorTest, WhatEachChangeComputesAgain)
