@@ -37,12 +37,16 @@ DFTSampleOpener& Opener()
     return s_opener;
 }
 
+// The temperature as the user reads it: the display text and its unit.
 CStr BathTemperatureText(double kelvin)
 {
+    const DBathTemp temperature(kelvin);
     CStr text;
-    DBathTemp(kelvin).FormatForDisplay(text);
+    temperature.FormatForDisplay(text);
     text.Trim();
-    return text;
+    CStr units;
+    temperature.GetUnitsText(units);
+    return units.IsEmpty() ? text : text + CStr(u" ") + units;
 }
 
 CStr ModelFolderText()

@@ -289,10 +289,11 @@ TEST_F(DFTCalcTest, SettingsThatNameNoModelUseTheLibraryModelOfTheSample)
         const char16_t* pszAdsorptive;
         double dTemperature;
         const char16_t* pszModel;   // null: no model, a message
+        const char16_t* pszAt;      // the message's temperature, with its unit
     };
     const Case cases[] = {
-        {u"N2", 77.35, u"N2 slit"}, {u"n2", 77.0, u"N2 slit"}, {u"Ar", 87.3, u"Ar slit"},
-        {u"CO2", 273.15, nullptr}, {u"N2", 87.3, nullptr},
+        {u"N2", 77.35, u"N2 slit", nullptr}, {u"n2", 77.0, u"N2 slit", nullptr}, {u"Ar", 87.3, u"Ar slit", nullptr},
+        {u"CO2", 273.15, nullptr, u"CO2 at 273.150 K;"}, {u"N2", 87.3, nullptr, u"N2 at 87.300 K;"},
     };
     for (const Case& c : cases) {
         m_errors.Clear();
@@ -315,7 +316,7 @@ TEST_F(DFTCalcTest, SettingsThatNameNoModelUseTheLibraryModelOfTheSample)
             EXPECT_FALSE(ok);
             ASSERT_EQ(m_errors.GetErrors().size(), 1u);
             const CStr& text = m_errors.GetErrors()[0];
-            EXPECT_NE(text.Find(c.pszAdsorptive), -1) << text.ToUtf8();
+            EXPECT_NE(text.Find(c.pszAt), -1) << text.ToUtf8();
             EXPECT_NE(text.Find(GetDFTModelList()->GetFolder()), -1) << text.ToUtf8();
         }
     }
