@@ -19,8 +19,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import journeys  # noqa: E402
 import report_reasons_journeys as reports  # noqa: E402
-from halden_desktop import (check, checked, enabled, name_of, note, role_of, run_journey, text_of,  # noqa: E402
-                            wait_for, walk)
+from halden_desktop import (check, enabled, name_of, note, role_of, run_journey, text_of, wait_for,  # noqa: E402
+                            walk)
 
 BATH = "87.300"
 # The text report's header line of the analysis temperature.
@@ -89,57 +89,6 @@ def conditions_bath(run, frame):
     return shown
 
 
-def tick_entry(run, window, name):
-    """Ticks an entry of the window's list of ticks with the keys (the
-    list scrolls to it): Home, Down to it, Space."""
-    def entry():
-        return next((n for n in run.find_all("list item", None, window, visible=False) if name_of(n) == name), None)
-    if checked(wait_for("%s in the list" % name, entry)):
-        return
-    names = [name_of(n) for n in run.find_all("list item", None, window, visible=False)]
-    run.key("Home")
-    for _ in range(names.index(name)):
-        run.key("Down")
-    run.key("space")
-    wait_for("%s ticked" % name, lambda: checked(entry()))
-
-
-def text_report(run, session, sample_file, tick):
-    """File > Report to Destination... to a text file with the sample's own
-    reports and those named in tick: the text written."""
-    base = os.path.splitext(sample_file)[0]
-    before = set(os.listdir(session.folder))
-    run.menu("File", "Report to Destination...")
-    journeys.choose_files(run, "Report to Destination", [sample_file], button="Report")
-    dialog = run.dialog(re.compile("Destination"))
-    for name in ("Screen", "Printer", "File"):
-        box = run.find_all("check box", name, dialog)
-        if box and checked(box[0]) != (name == "File"):
-            run.click(box[0])
-    combo = journeys.field_after(run, dialog, "Format:")
-    if text_of(combo) != reports.TXT:
-        run.click(combo)
-        run.click(run.find("list item", reports.TXT, combo))
-        wait_for("the text format chosen", lambda: text_of(journeys.field_after(run, dialog, "Format:")) == reports.TXT)
-    run.click_button("OK", dialog)
-    run.gone(dialog, "the destination dialog")
-    chooser = run.dialog("Select Reports")
-    for name in tick:
-        tick_entry(run, chooser, name)
-    run.click_button("OK", chooser)
-    run.gone(chooser, "Select Reports")
-    written = wait_for("the text report", lambda: [n for n in set(os.listdir(session.folder)) - before
-                                                    if n.upper().endswith(".TXT") and n.startswith(base)])
-    path = session.path(written[0])
-    wait_for("the text report complete", lambda: os.path.getsize(path) > 0)
-    text = reports.analyzer_journeys.report_text(path)
-    with open(os.path.join(session.work, "report.txt"), "w") as f:
-        f.write(text)
-    note("text report: %s (copy in %s)" % (path, os.path.join(session.work, "report.txt")))
-    journeys.no_message(run)
-    return text
-
-
 def journey_argon_report_temperature(session):
     """File > New Method, Mesoporous material, Argon; the method's p° and
     Temperature set to 87.300 K; a sample from the method with an isotherm
@@ -177,7 +126,7 @@ def journey_argon_report_temperature(session):
     run.click_button("Close", frame)
     run.gone(frame, "the sample window")
 
-    text = text_report(run, session, sample_file, ["DFT Pore Size Reports"])
+    text = reports.text_report(run, session, sample_file, tick=["DFT Pore Size Reports"])
     lines = [m.group(0) for m in BATH_LINE.finditer(text)]
     note("the text report prints %d temperature lines, e.g. %r" % (len(lines), lines[0] if lines else None))
     check(lines, "the text report prints no analysis bath temperature")
