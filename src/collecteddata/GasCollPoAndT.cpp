@@ -262,6 +262,16 @@ void CGasCollPoAndT::InitFromOptions(const PoAndTDC& options)
     m_PsatGas.Assign(options.GetPsatGas());
 }
 
+void CGasCollPoAndT::InitForEnteredPoints(const PoAndTDC& options)
+{
+    InitFromOptions(options);
+    if (m_nPoOption != PO_ENTERED && m_nPoOption != PO_FROM_TEMPERATURE)
+        m_nPoOption = PO_ENTERED;
+    // A temperature from the Po is one from the entered Po (option 0) alone.
+    if (m_nPoOption != PO_ENTERED || options.GetPoSelection() != PO_ENTERED)
+        m_eTempMode = TEMP_ENTERED;
+}
+
 void CGasCollPoAndT::SetPoSelection(WORD nOption)
 {
     m_nPoOption = (nOption == PO_INTERVALS && HasCapability(CAP_INTERVALS_AS_ENTERED)) ? WORD(PO_ENTERED) : nOption;

@@ -115,6 +115,11 @@ public:
 
     // ---- set from the analysis conditions ------------------------------------------------
     void InitFromOptions(const PoAndTDC& options);
+    // Entered points start from the conditions as InitFromOptions gives
+    // them; where the conditions take the Po or the temperature from
+    // readings, which entered points have none of, the entered Po and the
+    // entered temperature stand in (options 0 and 7 need no reading).
+    void InitForEnteredPoints(const PoAndTDC& options);
     // With capability 1030 option 1 is stored as 0.
     void SetPoSelection(WORD nOption);
     void LinkPsatTables(CPSatTable* pAdsorptiveTable, CPSatTable* pPsatGasTable);

@@ -445,8 +445,14 @@ void CGasAdsSample::OnStatusChanged(void*, WORD status)
 {
     if ((status == STATUS_ENTERED || status == STATUS_NO_DATA) && m_pCollected) {
         m_pCollected->SetDefaults();
-        if (status == STATUS_ENTERED)
+        if (status == STATUS_ENTERED) {
             m_pCollected->GetPressTable().SetDefaults();
+            // Entered points are of this sample: their Po and temperature
+            // start from its analysis conditions, not from the program's
+            // defaults (an argon sample at 87.3 K is not reported at 77.3 K).
+            if (m_pAnalysisCond)
+                m_pCollected->GetPoAndT().InitForEnteredPoints(m_pAnalysisCond->GetPoAndT());
+        }
     }
 }
 

@@ -370,6 +370,11 @@ void CSampleBase::SetStatus(WORD status)
 
 void CSampleBase::OnStatusChanged(void*, WORD) {}
 
+void CSampleBase::OnStateRequest(void* pWindow, DWORD stateBits)
+{
+    OnStatusChanged(pWindow, static_cast<WORD>(stateBits));
+}
+
 // ---- description and the collected-data header (the base has no parts) --------------------------------
 
 CStr CSampleBase::GetDescription() const { return CStr(); }

@@ -152,6 +152,8 @@ public:
     WORD GetRememberedStatus() const { return m_wRememberedStatus; }
     // Called by the open frames of the file when the status changed.
     virtual void OnStatusChanged(void* pWindow, WORD status);
+    // The frame's state request (the status-changed notice): OnStatusChanged.
+    void OnStateRequest(void* pWindow, DWORD stateBits) override;
 
     // ---- description and identification -------------------------------------------------------
     virtual CStr GetDescription() const;

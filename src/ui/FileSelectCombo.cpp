@@ -295,8 +295,6 @@ void CFileSelectComboField::Populate()
     std::vector<SFileListEntry> entries;
     (void)pManager->GetFileLists(listing, entries, CFAttrValueList(), CFAttrValueList());
     bool bFirst = true;
-    bool bCurrentListed = m_bShowCurrent && m_pBoundText && !m_pBoundText->IsEmpty() && GetItemCount() > 0 &&
-                          GetItemData(0) == kNoPath;
     for (const SFileListEntry& entry : entries) {
         const bool bIsFirst = bFirst;
         bFirst = false;
@@ -307,19 +305,22 @@ void CFileSelectComboField::Populate()
             continue;
         if (!AcceptFile(file))
             continue;
-        m_EntryPaths.push_back(file.GetPath());
-        const CStr text = EntryText(file, entry.m_strDescription);
-        const LONG nPath = static_cast<LONG>(m_EntryPaths.size() - 1);
-        // The file that the current entry names is that entry: the name is
-        // listed once, first and selected, and choosing it takes the file.
-        if (bCurrentListed && text == *m_pBoundText) {
-            SetItemData(0, nPath);
-            bCurrentListed = false;
-            continue;
-        }
         const bool bSelect = bIsFirst && (!m_pBoundText || m_pBoundText->IsEmpty());
-        AddItem(text, nPath, bSelect);
+        AddFileEntry(file.GetPath(), EntryText(file, entry.m_strDescription), bSelect);
     }
+}
+
+void CFileSelectComboField::AddFileEntry(const CStr& strPath, const CStr& strText, bool bSelect)
+{
+    m_EntryPaths.push_back(strPath);
+    const LONG nPath = static_cast<LONG>(m_EntryPaths.size() - 1);
+    const bool bCurrentUnfilled = m_bShowCurrent && m_pBoundText && !m_pBoundText->IsEmpty() && GetItemCount() > 0 &&
+                                  GetItemData(0) == kNoPath;
+    if (bCurrentUnfilled && strText == *m_pBoundText) {
+        SetItemData(0, nPath);
+        return;
+    }
+    AddItem(strText, nPath, bSelect);
 }
 
 CStr CFileSelectComboField::EntryText(const CFileSpec& spec, const CStr& strDescription) const

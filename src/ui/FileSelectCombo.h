@@ -89,6 +89,11 @@ public:
     virtual CStr EntryText(const CFileSpec& spec, const CStr& strDescription) const;
 
 protected:
+    // Adds a file's entry, selected when asked; the file that the current
+    // entry names is that entry instead (the name is listed once, first,
+    // and choosing it takes the file).
+    void AddFileEntry(const CStr& strPath, const CStr& strText, bool bSelect);
+
     bool m_bShowCurrent;
     CStr m_strRequiredType;
     // Whether the list ends with the browse entry.

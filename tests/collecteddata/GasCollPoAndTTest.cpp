@@ -396,6 +396,55 @@ TEST(CollPoAndT, InitFromOptionsAndCopies)
     EXPECT_EQ(Written(other.part), Written(c));
 }
 
+TEST(CollPoAndT, EnteredPointsStartFromTheConditionsWithoutReadings)
+{
+    // Entered points take the conditions' settings; a Po or a temperature
+    // the conditions take from readings becomes the entered one.
+    const struct {
+        WORD nMode;
+        WORD nOption;
+        WORD nEnteredMode;
+        WORD nEnteredOption;
+        double dPo;       // the Po the entered points use
+        double dKelvin;   // their analysis temperature, without a Psat table
+    } cases[] = {
+        {TEMP_ENTERED, PO_ENTERED, TEMP_ENTERED, PO_ENTERED, 748.0, 87.3},
+        {TEMP_FROM_PO, PO_ENTERED, TEMP_FROM_PO, PO_ENTERED, 748.0, 0.0},
+        {TEMP_ENTERED, PO_FROM_TEMPERATURE, TEMP_ENTERED, PO_FROM_TEMPERATURE, 0.0, 87.3},
+        {TEMP_FROM_PO, PO_FROM_TEMPERATURE, TEMP_ENTERED, PO_FROM_TEMPERATURE, 0.0, 87.3},
+        {TEMP_FROM_PO, PO_EVERY_POINT, TEMP_ENTERED, PO_ENTERED, 748.0, 87.3},   // the new-method wizard's
+        {TEMP_FROM_PO, PO_PSAT_TUBE, TEMP_ENTERED, PO_ENTERED, 748.0, 87.3},
+        {TEMP_ENTERED, PO_INTERVALS, TEMP_ENTERED, PO_ENTERED, 748.0, 87.3},
+        {TEMP_ENTERED, PO_SECOND_TABLE, TEMP_ENTERED, PO_ENTERED, 748.0, 87.3},
+        {TEMP_ENTERED, PO_ONCE, TEMP_ENTERED, PO_ENTERED, 741.0, 87.3},   // the option-4 initial Po
+        {TEMP_ENTERED, PO_EVERY_POINT_SHIFTED, TEMP_ENTERED, PO_ENTERED, 748.0, 87.3},
+        {TEMP_FROM_PO, PO_PSAT_TUBE_MODEL, TEMP_ENTERED, PO_ENTERED, 748.0, 87.3},
+    };
+    for (const auto& k : cases) {
+        TestOwner owner;
+        PoAndTDC options(&owner);
+        options.SetPoSelection(k.nOption);
+        options.SetTemperatureMode(k.nMode);
+        options.SetPo(748.0);
+        options.m_InitialPo.SetStoredValue(741.0);
+        options.SetBathTemperature(87.3);
+        options.GetPsatGas().SetName(CStr(u"Psat argon"));
+
+        CGasCollPoAndT c(&owner);
+        c.InitForEnteredPoints(options);
+        EXPECT_EQ(c.GetTempMode(), k.nEnteredMode) << k.nMode << "/" << k.nOption;
+        EXPECT_EQ(c.GetPoOption(), k.nEnteredOption) << k.nMode << "/" << k.nOption;
+        EXPECT_DOUBLE_EQ(c.m_BathTemp.GetValue(), 87.3) << k.nMode << "/" << k.nOption;
+        EXPECT_DOUBLE_EQ(c.GetMeanPo(), k.dPo) << k.nMode << "/" << k.nOption;
+        EXPECT_DOUBLE_EQ(c.GetPo(3), k.dPo) << k.nMode << "/" << k.nOption;
+        EXPECT_DOUBLE_EQ(c.GetAnalysisTemperature(), k.dKelvin) << k.nMode << "/" << k.nOption;
+        EXPECT_EQ(U(c.GetPsatGas().GetName()), "Psat argon");
+        // The conditions themselves are left as they were.
+        EXPECT_EQ(options.GetPoSelection(), k.nOption);
+        EXPECT_EQ(options.GetTemperatureMode(), k.nMode);
+    }
+}
+
 // An older record of n bytes with the Po fields at the layout's offsets.
 std::vector<unsigned char> OldRecord(std::size_t present, std::size_t count, std::size_t floats, std::size_t words,
                                      bool bPresent, short n, BYTE kind = 0)

@@ -25,11 +25,26 @@ TXT = "Text file (*.TXT)"
 PER_GRAM = re.compile(r"[0-9]\s*(?:±\s*[0-9.]+\s*)?(?:m²/g|cm³/g|mmol/g|g/g)")
 
 
-def text_report(run, session, sample_file, reports=None, ends_with=None):
+def tick_entry(run, window, name):
+    """Ticks an entry of the window's list of ticks with the keys (the
+    list scrolls to it): Home, Down to it, Space."""
+    def entry():
+        return next((n for n in run.find_all("list item", None, window, visible=False) if name_of(n) == name), None)
+    if checked(wait_for("%s in the list" % name, entry)):
+        return
+    names = [name_of(n) for n in run.find_all("list item", None, window, visible=False)]
+    run.key("Home")
+    for _ in range(names.index(name)):
+        run.key("Down")
+    run.key("space")
+    wait_for("%s ticked" % name, lambda: checked(entry()))
+
+
+def text_report(run, session, sample_file, reports=None, tick=(), ends_with=None):
     """File > Report to Destination... to a text file on one sample, with the
-    sample's own selection of reports (checked to hold each of `reports`):
-    the text of the file written (once it holds the text `ends_with`, when
-    given)."""
+    sample's own selection of reports (checked to hold each of `reports`)
+    and those named in `tick`: the text of the file written (once it holds
+    the text `ends_with`, when given)."""
     base = os.path.splitext(sample_file)[0]
     before = set(os.listdir(session.folder))
     run.menu("File", "Report to Destination...")
@@ -51,6 +66,8 @@ def text_report(run, session, sample_file, reports=None, ends_with=None):
     note("Select Reports ticks %s" % ticked)
     for name in reports or []:
         check(name in ticked, "Select Reports does not tick the sample's %s: %s" % (name, ticked))
+    for name in tick:
+        tick_entry(run, chooser, name)
     run.click_button("OK", chooser)
     run.gone(chooser, "Select Reports")
     written = wait_for("the text report", lambda: [n for n in set(os.listdir(session.folder)) - before

@@ -168,8 +168,9 @@ def journey_save_as_cursor(session):
 
 
 def journey_analysis_gas_once(session):
-    """A new sample's analysis conditions: the analysis gas list names each
-    adsorptive once, its own (Nitrogen) first."""
+    """A new sample's analysis conditions: the analysis gas list names its
+    own adsorptive (Nitrogen) first, then each adsorptive file once, the
+    file of its own name among them (choosing it takes the file again)."""
     run = session.start()
     frame = journeys.new_sample(run)
     journeys.full_editor(run, frame)
@@ -180,7 +181,10 @@ def journey_analysis_gas_once(session):
     note("the analysis gas list: %s" % items)
     gases = [i for i in items if not i.startswith("\u2022")]
     check(gases[0] == name_of(combo) == "Nitrogen", "the list does not start with its own Nitrogen: %s" % items)
-    check(len(gases) == len(set(gases)), "the analysis gas list names an adsorptive twice: %s" % items)
+    files = gases[1:]
+    check(len(files) == len(set(files)), "the analysis gas list names an adsorptive file twice: %s" % items)
+    check(sorted(files) == ["Argon", "Carbon Dioxide", "Krypton", "Nitrogen"],
+          "the analysis gas list does not offer each installed adsorptive file: %s" % items)
 
 
 def journey_schedule_end_row(session):

@@ -111,6 +111,41 @@ TEST_F(GasAdsSampleFile, PartsReadBackAsSaved)
     EXPECT_EQ(smpfile::U(sample->GetSampleLog()->GetItem(0).GetText()), "prepared");
 }
 
+TEST_F(GasAdsSampleFile, EnteredDataStartFromTheSamplesAnalysisConditions)
+{
+    // An argon sample at 87.3 K with an entered Po of 748 mmHg: made one of
+    // entered data, its points have no readings, and its Po and its
+    // temperature are the conditions' (not the program's 760 mmHg and
+    // 77.3 K), also after a save and a read; a sample without analysis
+    // data keeps the defaults.
+    {
+        auto sample = Open("argon.SMP");
+        PoAndTDC& conditions = sample->GetAnalysisCond()->GetPoAndT();
+        conditions.SetPoSelection(PO_ENTERED);
+        conditions.SetTemperatureMode(TEMP_ENTERED);
+        conditions.SetPo(748.0);
+        conditions.SetBathTemperature(87.3);
+        CGasAdsCollectedData& data = *sample->GetGasAdsCollectedData();
+        data.GetPoAndT().m_BathTemp.SetStoredValue(90.0);
+        // The frames of the file pass the status-changed notice on.
+        sample->OnStateRequest(nullptr, 8);
+        EXPECT_DOUBLE_EQ(data.GetPoAndT().GetAnalysisTemperature(), 77.3);
+        EXPECT_DOUBLE_EQ(data.GetPoAndT().GetMeanPo(), 760.0);
+        data.SetPoint(0, 100.0, 2.5, 0, 1);
+        sample->SetStatus(4);
+        sample->OnStateRequest(nullptr, 4);
+        EXPECT_EQ(data.GetRowCount(), 0);
+        EXPECT_DOUBLE_EQ(data.GetPoAndT().GetAnalysisTemperature(), 87.3);
+        EXPECT_DOUBLE_EQ(data.GetPoAndT().GetMeanPo(), 748.0);
+        ASSERT_NE(sample->SaveToFile(CFileSpec()), 0);
+    }
+    auto sample = Open("argon.SMP", 3);
+    ASSERT_TRUE(sample->IsValid());
+    EXPECT_EQ(sample->GetStatus(), 4);
+    EXPECT_DOUBLE_EQ(sample->GetGasAdsCollectedData()->GetPoAndT().GetAnalysisTemperature(), 87.3);
+    EXPECT_DOUBLE_EQ(sample->GetGasAdsCollectedData()->GetPoAndT().GetMeanPo(), 748.0);
+}
+
 TEST_F(GasAdsSampleFile, MissingOrZeroStatusAttributeReadsAsStatus8)
 {
     MakeSample("s.SMP", "x", 1);

@@ -304,10 +304,9 @@ void CLocalAdsorptiveCombo::Fill()
             continue;
         const CStr path = entry.m_strFolder + entry.m_strFileName;
         const CStr name = pManager ? pManager->GetAttributeText(CFileSpec(path), 4) : entry.m_strDescription;
-        // The record's own entry stands for the file of its name: the name
-        // is listed once, and choosing it keeps the record's properties.
-        if (!m_strName.IsEmpty() && name == m_strName)
-            continue;
+        // Every file, the one of the record's own name too: its own entry
+        // keeps the record's properties, the file's entry takes the file's
+        // (an adsorptive file updated since the record was taken).
         m_EntryPaths.push_back(path);
         AddItem(name, static_cast<LONG>(m_EntryPaths.size() - 1), false);
     }

@@ -6,10 +6,12 @@
 //    chosen file;
 //  - GasComboBox lists the distinct formulas (without regard to case), with
 //    a browse entry;
-//  - CLocalAdsorptiveCombo is bound to a record: picking a file copies its
-//    properties into the record, typed text renames it, and RestoreOwner
-//    returns it to the state it had when the combo was made. A file that
-//    cannot be read as an adsorptive posts its error and changes nothing.
+//  - CLocalAdsorptiveCombo is bound to a record: its first entry is the
+//    record's own (choosing it changes nothing), then every file, the one
+//    of the record's name too; picking a file copies its properties into
+//    the record, typed text renames it, and RestoreOwner returns it to the
+//    state it had when the combo was made. A file that cannot be read as an
+//    adsorptive posts its error and changes nothing.
 #include <memory>
 #include <vector>
 

@@ -52,8 +52,14 @@ CNoviceAdsDataSubEditor::~CNoviceAdsDataSubEditor() = default;
 
 void CNoviceAdsDataSubEditor::Refresh()
 {
-    if (m_pRecord)
-        m_strName = m_pRecord->GetName();
+    // The view updates its fields before its sub-editors: the combo shows
+    // the record's adsorptive once its name is taken here (a method chosen
+    // for the sample brings its own).
+    if (!m_pRecord || m_pRecord->GetName() == m_strName)
+        return;
+    m_strName = m_pRecord->GetName();
+    if (m_pCombo)
+        m_pCombo->UpdateFromValue();
 }
 
 int CNoviceAdsDataSubEditor::OnAdsorptiveFileChosen(zEvent* /*pEvt*/)

@@ -130,9 +130,10 @@ void CMethodAdsorptiveCombo::Populate()
     for (const CFileSpec& file : AdsorptiveFiles()) {
         if (!AcceptFile(file))
             continue;
-        m_EntryPaths.push_back(file.GetPath());
+        // The current adsorptive's file is the current entry: each
+        // adsorptive is listed once.
         const CStr text = pManager ? pManager->GetAttributeText(file, kAttrDescription) : CStr();
-        AddItem(text.IsEmpty() ? file.GetName() : text, static_cast<LONG>(m_EntryPaths.size() - 1), false);
+        AddFileEntry(file.GetPath(), text.IsEmpty() ? file.GetName() : text, false);
     }
 }
 

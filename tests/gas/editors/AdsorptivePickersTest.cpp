@@ -158,38 +158,44 @@ TEST_F(PickersTest, LocalComboCopiesAPickIntoTheRecord)
     EXPECT_DOUBLE_EQ(pRecord->GetHardSphereDiameter(), 3.3);
 }
 
-TEST_F(PickersTest, LocalComboListsTheRecordsNameOnce)
+TEST_F(PickersTest, LocalComboListsTheFileOfTheRecordsNameBesideItsOwnEntry)
 {
-    // The record is named as a file's adsorptive: the record's own entry
-    // stands for it, and choosing it keeps the record's properties.
+    // The record is named as a file's adsorptive but holds values of its
+    // own: its own entry keeps them, the file's entry takes the file's (an
+    // adsorptive file updated since the record was taken from it).
     CGasAdsAdsorptiveData* pRecord = NewRecord("own.ADP");
     pRecord->SetName(CStr(u"Nitrogen"));
     pRecord->SetHardSphereDiameter(3.3);
+    pRecord->GetMolecularWeight().SetStoredValue(30.0);
     auto* pCombo = new CLocalAdsorptiveCombo(kLocalCombo, pRecord);
     m_pForm->AddField(pCombo);
     ASSERT_TRUE(m_pForm->AttachFields());
-    auto count = [&](const char16_t* name) {
-        const std::vector<std::u16string> texts = Texts(*pCombo);
-        return std::count(texts.begin(), texts.end(), std::u16string(name));
-    };
-    EXPECT_EQ(pCombo->GetItemText(0), CStr(u"Nitrogen"));
-    EXPECT_EQ(count(u"Nitrogen"), 1);
-    EXPECT_GE(count(u"Argon"), 2);
+    // Its own entry, then every file (the Argon files include own.ADP).
+    const std::vector<std::u16string> listed = Texts(*pCombo);
+    ASSERT_GE(listed.size(), 5u);
+    EXPECT_EQ(listed[0], u"Nitrogen");
+    EXPECT_EQ(listed[1], u"Nitrogen");
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), u"Nitrogen"), 2);
+    EXPECT_EQ(listed.back(), pCombo->GetBrowseText().ToU16String());
+    EXPECT_EQ(pCombo->GetItemData(0), -1);
+    EXPECT_GE(pCombo->GetItemData(1), 0);
     EXPECT_EQ(pCombo->GetSelection(), 0);
     ASSERT_TRUE(platform::test::ChooseListEntry(m_pForm, kLocalCombo, 0));
     EXPECT_EQ(pRecord->GetName(), CStr(u"Nitrogen"));
     EXPECT_DOUBLE_EQ(pRecord->GetHardSphereDiameter(), 3.3);
-    ASSERT_TRUE(platform::test::ChooseListEntry(m_pForm, kLocalCombo, IndexOf(*pCombo, u"Argon")));
-    ASSERT_TRUE(platform::test::ChooseListEntry(m_pForm, kLocalCombo, 0));
-    EXPECT_EQ(pRecord->GetName(), CStr(u"Argon"));
-    // Once it is Argon's, Nitrogen's file is listed, and the Argon files
-    // are its own entry.
-    EXPECT_EQ(pCombo->GetItemText(0), CStr(u"Argon"));
-    EXPECT_EQ(count(u"Argon"), 1);
-    EXPECT_EQ(count(u"Nitrogen"), 1);
-    ASSERT_TRUE(platform::test::ChooseListEntry(m_pForm, kLocalCombo, IndexOf(*pCombo, u"Nitrogen")));
+    EXPECT_DOUBLE_EQ(pRecord->GetMolecularWeight().GetValue(), 30.0);
+    EXPECT_FALSE(m_pForm->IsModified());
+
+    // The second Nitrogen is a.ADP: the record takes it, and the list is
+    // the same afterwards, its own entry first.
+    ASSERT_TRUE(platform::test::ChooseListEntry(m_pForm, kLocalCombo, 1));
     EXPECT_EQ(pRecord->GetName(), CStr(u"Nitrogen"));
+    EXPECT_EQ(pRecord->GetFormula(), CStr(u"Ar"));
     EXPECT_DOUBLE_EQ(pRecord->GetMolecularWeight().GetValue(), 28.0);
+    EXPECT_NE(pRecord->GetHardSphereDiameter(), 3.3);
+    EXPECT_TRUE(m_pForm->IsModified());
+    EXPECT_EQ(Texts(*pCombo), listed);
+    EXPECT_EQ(pCombo->GetSelection(), 0);
 }
 
 TEST_F(PickersTest, NoviceSubEditorLoadsTheChosenFile)
@@ -215,6 +221,32 @@ TEST_F(PickersTest, NoviceSubEditorLoadsTheChosenFile)
     EXPECT_EQ(pRecord->GetName(), CStr(u"Nitrogen"));
     EXPECT_DOUBLE_EQ(pRecord->GetMolecularWeight().GetValue(), 28.0);
     SaveShot(m_pForm, "NoviceAdsorptiveCombo.png");
+}
+
+TEST_F(PickersTest, NoviceSubEditorShowsTheAdsorptiveTheRecordTookMeanwhile)
+{
+    // The record takes another adsorptive while its view is open (a method
+    // chosen for the sample brings its own): the view's refresh shows it,
+    // and changes nothing.
+    CGasAdsAdsorptiveData* pRecord = NewRecord("own.ADP");
+    pRecord->SetName(CStr(u"Nitrogen"));
+    auto* pNovice = dynamic_cast<CNoviceAdsDataSubEditor*>(pRecord->CreateNoviceSubEditor(m_pForm, kNoviceCombo));
+    ASSERT_NE(pNovice, nullptr);
+    CFileSelectComboField* pCombo = pNovice->GetCombo();
+    ASSERT_GE(pCombo->GetSelection(), 0);
+    EXPECT_EQ(pCombo->GetItemText(pCombo->GetSelection()), CStr(u"Nitrogen"));
+
+    ASSERT_NE(pRecord->LoadFromFile(SpecOf(Path("b.ADP")), 3), 0);
+    ASSERT_EQ(pRecord->GetName(), CStr(u"Argon"));
+    for (int nRefresh = 0; nRefresh < 2; ++nRefresh) {
+        m_pForm->UpdateAllFields();
+        platform::PumpMessages();
+        ASSERT_GE(pCombo->GetSelection(), 0) << nRefresh;
+        EXPECT_EQ(pCombo->GetItemText(pCombo->GetSelection()), CStr(u"Argon")) << nRefresh;
+        EXPECT_EQ(pRecord->GetName(), CStr(u"Argon")) << nRefresh;
+        EXPECT_DOUBLE_EQ(pRecord->GetMolecularWeight().GetValue(), 39.9) << nRefresh;
+        EXPECT_FALSE(m_pForm->IsModified()) << nRefresh;
+    }
 }
 
 } // namespace

@@ -294,10 +294,11 @@ TEST_F(DFTCalcTest, SettingsThatNameNoModelUseTheLibraryModelOfTheSample)
         const char16_t* pszAdsorptive;
         double dTemperature;
         const char16_t* pszModel;   // null: no model, a message
+        const char16_t* pszAt;      // the message's temperature, with its unit
     };
     const Case cases[] = {
-        {u"N2", 77.35, u"N2 slit"}, {u"n2", 77.0, u"N2 slit"}, {u"Ar", 87.3, u"Ar slit"},
-        {u"CO2", 273.15, nullptr}, {u"N2", 87.3, nullptr},
+        {u"N2", 77.35, u"N2 slit", nullptr}, {u"n2", 77.0, u"N2 slit", nullptr}, {u"Ar", 87.3, u"Ar slit", nullptr},
+        {u"CO2", 273.15, nullptr, u"CO2 at 273.150 K;"}, {u"N2", 87.3, nullptr, u"N2 at 87.300 K;"},
     };
     for (const Case& c : cases) {
         m_errors.Clear();
@@ -326,6 +327,7 @@ TEST_F(DFTCalcTest, SettingsThatNameNoModelUseTheLibraryModelOfTheSample)
             EXPECT_EQ(m_errors.GetErrors()[0], FormatToStr(MakeFormatFromId(dft::IDS_NO_MODEL_FOR_SAMPLE) %
                                                            CStr(c.pszAdsorptive) % CStr::FromUtf8(kelvin) %
                                                            GetDFTModelList()->GetFolder()));
+            EXPECT_NE(m_errors.GetErrors()[0].Find(c.pszAt), -1) << m_errors.GetErrors()[0].ToUtf8();
         }
     }
     // A model the user chose is kept, also when another would fit.

@@ -146,17 +146,22 @@ TEST_F(MethodWizardTest, PagesOfferTheChoicesOfTheClassAndMakeTheMethod)
     EXPECT_EQ(pWizard->GetAdsorptiveKind(), NMethodSetup::ADS_N2);
     EXPECT_TRUE(pWizard->GetAdsorptiveCombo()->IsLimited());
     EXPECT_EQ(Choices(*pWizard), (std::vector<LONG>{1, 3, 4, 5}));
-    // The adsorptive folder's files only: the current name and the N2 and
-    // Kr files, no browse entry, whether limited or not.
+    // The adsorptive folder's files only, each adsorptive once: the current
+    // name is the N2 file's entry, first; no browse entry, whether limited
+    // or not.
     for (bool bLimit : {true, false}) {
         CMethodAdsorptiveCombo* pCombo = pWizard->GetAdsorptiveCombo();
         pCombo->SetLimit(bLimit);
         std::vector<std::string> texts;
         for (int i = 0; i < pCombo->GetItemCount(); ++i)
             texts.push_back(pCombo->GetItemText(i).ToUtf8());
-        EXPECT_EQ(texts.size(), bLimit ? 3u : 4u) << bLimit;
-        for (const std::string& text : texts)
-            EXPECT_EQ(text.find(pCombo->GetBrowseText().ToUtf8()), std::string::npos) << text;
+        EXPECT_EQ(texts, bLimit ? (std::vector<std::string>{"Nitrogen", "Krypton"})
+                                : (std::vector<std::string>{"Nitrogen", "Argon", "Krypton"}))
+            << bLimit;
+        pCombo->SetSelection(0, true);
+        CFileSpec chosen;
+        ASSERT_TRUE(pCombo->GetChosenFile(chosen)) << bLimit;
+        EXPECT_EQ(chosen.GetPath(), gt::SpecOf(m_Gases / "nitrogen.ADP").GetPath()) << bLimit;
     }
     pWizard->GetAdsorptiveCombo()->SetLimit(true);
     SaveShot(pWizard, "Wizard16661.png");
