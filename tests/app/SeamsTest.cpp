@@ -3,9 +3,10 @@
 // its own (the seams are process-wide), and every seam the libraries
 // declare must be installed by then. Leaving one entry out of the start-up
 // list makes the check name the seams that entry installs: every entry
-// installs at least one. The whole check runs twice, with every option key
-// off and with the secured mode on (option key 9), whose seams are needed
-// only there.
+// installs at least one. A seam of parts (the keys a keyed seam must hold,
+// the members of a record of hooks) is named with each part it misses. The
+// whole check runs twice, with every option key off and with the secured
+// mode on (option key 9), whose seams are needed only there.
 #include "AppTestSupport.h"
 
 #include <algorithm>
