@@ -8,7 +8,6 @@
 #include "app/MainFrameBase.h"
 #include "app/OverlayChooser.h"
 #include "app/PrepStationLinks.h"
-#include "app/analyzer/AnalyzerSetup.h"
 #include "calibration/editors/CalConfigFields.h"
 #include "core/Defaults.h"
 #include "core/OptionKeys.h"
@@ -26,6 +25,7 @@
 #include "logs/access/editors/UsrLogonDialog.h"
 #include "logs/editors/InstLogView.h"
 #include "platform/ui/App.h"
+#include "platform/ui/Shell.h"
 #include "reports/dft/editors/DFTResultGraphEditor.h"
 #include "reports/dft/editors/EditModelList.h"
 #include "reports/framework/ReportOptions.h"
@@ -51,7 +51,6 @@
 #include "servicetest/editors/ScrSampleCommands.h"
 #include "servicetest/editors/ServiceTestEditors.h"
 #include "servicetest/editors/ScrSampleReportCommands.h"
-#include "spc/SPCSampleResults.h"
 #include "spc/editors/SPCEditors.h"
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
@@ -105,6 +104,16 @@ CSampleWindowServices g_SampleServices(&RegisterImportTypeOnMainWindow);
 
 // The installers of the seams the application answers itself; each
 // library's own installer is in the library.
+
+// A document the desktop took but could not open is told as the command's
+// failure, by the main window while it is there.
+void InstallOpenFailureHandler(CMainFrameBase* pFrame)
+{
+    platform::SetOpenFailureHandler([pFrame](const std::u16string& target, INT_PTR nResult) {
+        if (CMainFrameBase::IsLiveFrame(pFrame))
+            pFrame->TellLateShellFailure(target, nResult);
+    });
+}
 
 void InstallMainWindowServices()
 {
@@ -218,6 +227,9 @@ void InstallUnitTableWindowServices()
 // application answers for the library's seam. A library whose pieces need
 // different stages has one entry per stage.
 const SEntry kEntries[] = {
+    // platform/ui: the opens that failed after the desktop took them.
+    {EStage::kAppMenu, "platform/ui", "OpenFailureHandler",
+     [](const SContext& c) { InstallOpenFailureHandler(c.pFrame); }},
     // core
     {EStage::kServices, "core", "MainWindowServices", [](const SContext&) { InstallMainWindowServices(); }},
     {EStage::kServices, "core", "OneShotTimerStarter",
@@ -333,11 +345,9 @@ const SEntry kEntries[] = {
     // udr: user-defined reports (offered only while option key 16 is off).
     {EStage::kGlobal, "udr", "UDRScripting", [](const SContext&) { InstallUDRScripting(); }},
     {EStage::kGlobal, "udr/editors", "UDREditors", [](const SContext&) { InstallUDREditors(); }},
-    // degas/unit: the degas systems of the units that connect (the first of
-    // the connect hooks, which the editors' chain after it).
-    {EStage::kMainWindow, "degas/unit", "DegasSystems", [](const SContext&) { InstallDegasSystems(); }},
-    // spc: the sample results of the SPC reports.
-    {EStage::kGlobal, "spc", "SPCSampleResults", [](const SContext&) { InstallSPCSampleResults(); }},
+    // degas/unit: the degas-condition editors ask the units' ports for their
+    // quick-start conditions.
+    {EStage::kMainWindow, "degas/unit", "DegasUnitSource", [](const SContext&) { InstallDegasUnitSource(); }},
     // degas/prep/editors: the windows of the preparation stations.
     {EStage::kMainWindow, "degas/prep/editors", "DegasPrepEditors",
      [](const SContext& c) {
@@ -352,10 +362,6 @@ const SEntry kEntries[] = {
     // spc/editors: the SPC dialogs; SPC reports leave through the main
     // window as it is when a job ends.
     {EStage::kGlobal, "spc/editors", "SPCEditors", [](const SContext&) { InstallSPCEditors(); }},
-    // app/analyzer: the analysis windows of the analyzer units, the
-    // add-analyzer command and the start without unit.
-    {EStage::kMainWindow, "app/analyzer", "AnalyzerWindows",
-     [](const SContext& c) { InstallAnalyzerWindows(c.pAppMenu); }},
     // app: the links of the preparation stations.
     {EStage::kMainWindow, "app", "PrepStationLinkFactory", [](const SContext&) { InstallPrepStationLinkFactory(); }},
 };

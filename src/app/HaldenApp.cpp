@@ -10,6 +10,7 @@
 #include "app/RirOveMainFrame.h"
 #include "app/ReportKindCreators.h"
 #include "instrument/units/InitStartupType.h"
+#include "app/analyzer/AnalyzerSetup.h"
 #include "app/analyzer/InstInitHalden.h"
 #include "collecteddata/SampleTubeData.h"
 #include "reports/framework/ReportList.h"
@@ -24,6 +25,7 @@
 #include "servicetest/ScrAnalysisCond.h"
 #include "servicetest/ScrCollectedData.h"
 #include "servicetest/ScrReportOpt.h"
+#include "spc/SPCSampleResults.h"
 #include "degas/unit/DegixChain.h"
 #include "reports/dft/DFTReportType.h"
 #include "reports/framework/editors/ExportOptsEditor.h"
@@ -149,6 +151,8 @@ void CHaldenApp::RegisterFilePartFactories()
     RegisterSampleFactories();
     (void)CGasAdsReportOpt::RegisterFactory();
     NScrCollected::RegisterServiceTestFiles();
+    // The values objects of the SPC data files.
+    RegisterSPCDataMaker();
 }
 
 void CHaldenApp::GlobalSetup()
@@ -216,6 +220,8 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     startup.pAppMenu = pFrame->GetAppMenu();
     startup.appName = CStr(m_pszAppName);
     RunStartupStage(EStartupStage::kMainWindow, startup);
+    // Options > Add Analyzer...
+    NAnalyzerSetup::RegisterAddAnalyzerCommand(pFrame->GetAppMenu());
     if (!m_pPrepChain)
         m_pPrepChain = CreateSerialTornellChain(kPrepChainFirstCommand);
     // The kinds of files the analyzer works with.

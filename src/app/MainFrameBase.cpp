@@ -128,7 +128,6 @@ CMainFrameBase::CMainFrameBase()
 
 CMainFrameBase::~CMainFrameBase()
 {
-    platform::SetOpenFailureHandler(nullptr);
     // (The view framework's two shared fonts live until the program ends.)
     if (IsOptionKeyOn(kOptionKeySecuredMode)) {
         if (SystemLogUserNameLength() > 0)
@@ -215,11 +214,6 @@ int CMainFrameBase::OnCreate()
 
 bool CMainFrameBase::OnCreateSetup()
 {
-    // A document the desktop took but could not open is told as the
-    // command's failure.
-    platform::SetOpenFailureHandler(
-        [this](const std::u16string& target, INT_PTR nResult) { TellLateShellFailure(target, nResult); });
-
     // The placement: read, marked open and applied without showing the
     // window (the application shows it at the end of the start). Without a
     // stored place the window keeps its place, but the record is bound so

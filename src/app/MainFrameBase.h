@@ -423,6 +423,10 @@ public:
 
     // Whether the object is a main frame that exists (not yet deleted).
     static bool IsLiveFrame(const CMainFrameBase* pFrame);
+    // Posts why a document or page that the desktop had taken could not be
+    // opened afterwards (the application installs it as the platform's
+    // open failure handler, platform::SetOpenFailureHandler).
+    void TellLateShellFailure(const std::u16string& target, INT_PTR nResult);
 
 protected:
     BOOL PreCreateWindow(DWORD& style, DWORD& exStyle) override;
@@ -468,9 +472,6 @@ protected:
     // Posts why the shell did not open the target (its result at or below
     // 32), naming the file or page.
     void TellShellFailure(const CStr& target, INT_PTR nResult, UINT nFailureStringId);
-    // The same for an open that the desktop had taken and that failed
-    // afterwards (platform::SetOpenFailureHandler).
-    void TellLateShellFailure(const std::u16string& target, INT_PTR nResult);
     // Greys or enables an item of the application menu by command id.
     void GrayItem(UINT nId, bool bGray);
     // The Help menu's manual, videos and web pages: greyed, with the reason

@@ -10,15 +10,20 @@
 //     void SetReportPressuresDialog(ReportPressuresDialogFunc pDialog) { g_Dialog.Set(pDialog); }
 //     ... if (const auto pDialog = g_Dialog.Get()) pDialog(request);
 //
-// A seam whose storage cannot be a slot registers a CSeam object beside its
-// setter, with the question whether it is installed:
+// A seam that holds one value per key is a CSeamSlotMap, which names every
+// key it must hold. A seam whose storage cannot be a slot registers a CSeam
+// object (platform/SeamRegistry.h) beside its setter, with the question
+// whether it is installed, or, for a record of hooks, the names of the
+// members still empty:
 //
 //     const CSeam kBJHEditorsSeam("BJH editors", "reports/mesopore",
 //                                 [] { return Hooks().pOptionEditor != nullptr; });
 //
-// The application's start-up list (app/AppStartup.cpp) installs every seam;
-// a test over the assembled program asks SeamsLeftWithDefault() and fails
-// naming each seam that still answers with its default.
+// Each seam has one installer: one call in the library that answers it,
+// from that library's Install...() function, which the application's
+// start-up list (app/AppStartup.cpp) calls. A test over the assembled
+// program asks SeamsLeftWithDefault() and fails naming each seam that still
+// answers with its default, with the keys or members it still misses.
 //
 // Registration happens while the libraries load (static objects), before
 // main; the queries run on the user-interface thread. A slot may be set and
@@ -30,40 +35,7 @@
 #include <utility>
 #include <vector>
 
-class CSeam {
-public:
-    using FInstalled = std::function<bool()>;
-
-    // name: the seam's name, unique in the program; library: its folder
-    // under src/ ("reports/mesopore"); isInstalled: whether something other
-    // than the default answers now.
-    CSeam(const char* name, const char* library, FInstalled isInstalled);
-    ~CSeam();
-    CSeam(const CSeam&) = delete;
-    CSeam& operator=(const CSeam&) = delete;
-
-    const char* GetName() const { return m_pName; }
-    const char* GetLibrary() const { return m_pLibrary; }
-    bool IsInstalled() const { return m_IsInstalled && m_IsInstalled(); }
-
-private:
-    const char* m_pName;
-    const char* m_pLibrary;
-    FInstalled m_IsInstalled;
-};
-
-struct SSeamState {
-    std::string name;
-    std::string library;
-    bool bInstalled = false;
-};
-
-// Every seam of the libraries loaded now, in name order, with whether it is
-// installed.
-std::vector<SSeamState> ListSeams();
-// The names of the seams that still answer with their default, in name
-// order; empty when every seam is installed.
-std::vector<std::string> SeamsLeftWithDefault();
+#include "platform/SeamRegistry.h"
 
 // A seam's storage, setter and registration in one object. T is a function
 // pointer, a std::function, an interface pointer, or a record of such that
@@ -115,14 +87,19 @@ private:
     CSeam m_Seam;
 };
 
-// A seam with one value per key (an item kind, a report code): installed
-// once any key has a value. Get answers an empty T for a key without one;
-// setting an empty value removes the key.
+// A seam with one value per key (an item kind, a report code). It names the
+// keys it must hold, each with a name for the seam test, and is installed
+// once every one of them has a value; the test names the keys still
+// missing. Get answers an empty T for a key without one; setting an empty
+// value removes the key.
 template <typename Key, typename T>
 class CSeamSlotMap {
 public:
-    CSeamSlotMap(const char* name, const char* library)
-        : m_Seam(name, library, [this] { return !IsEmpty(); })
+    using RequiredKeys = std::vector<std::pair<Key, std::string>>;
+
+    CSeamSlotMap(const char* name, const char* library, RequiredKeys required)
+        : m_Required(std::move(required))
+        , m_Seam(name, library, CSeam::FMissingParts([this] { return MissingKeys(); }))
     {
     }
     CSeamSlotMap(const CSeamSlotMap&) = delete;
@@ -152,9 +129,21 @@ public:
         std::lock_guard<std::mutex> lock(m_Mutex);
         return m_Values.empty();
     }
+    // The names of the required keys without a value, in the order given.
+    std::vector<std::string> MissingKeys() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::vector<std::string> missing;
+        for (const auto& [key, keyName] : m_Required)
+            if (m_Values.count(key) == 0)
+                missing.push_back(keyName);
+        return missing;
+    }
 
 private:
     mutable std::mutex m_Mutex;
     std::map<Key, T> m_Values;
+    const RequiredKeys m_Required;
+    // Last: the seam is registered once its storage is there.
     CSeam m_Seam;
 };

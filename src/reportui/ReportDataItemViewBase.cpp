@@ -20,7 +20,8 @@ namespace {
 
 // The windows of the item kinds the report windows' libraries add (the
 // graph's).
-CSeamSlotMap<std::int32_t, CReportDataItemViewBase::Maker> g_Makers("Report item windows", "reportui");
+CSeamSlotMap<std::int32_t, CReportDataItemViewBase::Maker> g_Makers("Report item windows", "reportui",
+                                                                    {{CReportDataItemBase::kGraph, "graph"}});
 
 // Inclusive height of a printer rectangle.
 int HeightOf(const CRect& r) { return r.bottom - r.top + 1; }

@@ -16,8 +16,12 @@ struct SItemUi {
     explicit operator bool() const { return pEdit != nullptr || pView != nullptr; }
 };
 
-// The editor and view of each item kind (0 to 4).
-CSeamSlotMap<short, SItemUi> g_ItemUi("Script report item editors", "scriptreports");
+// The editor and view of the table, graph and histogram items (the
+// statistics items have their own, ScrStatItemUi.h).
+CSeamSlotMap<short, SItemUi> g_ItemUi("Script report item editors", "scriptreports",
+                                      {{CScrRptItem::KIND_TABLE, "table"},
+                                       {CScrRptItem::KIND_GRAPH, "graph"},
+                                       {CScrRptItem::KIND_HISTOGRAM, "histogram"}});
 
 } // namespace
 

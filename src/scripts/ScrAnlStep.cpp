@@ -5,6 +5,8 @@
 
 #include "core/Seams.h"
 #include "instrument/ScrScriptBase.h"
+#include "scripts/ScrAnlRecordSteps.h"
+#include "scripts/ScrAnlSteps.h"
 
 CScrAnlStep::~CScrAnlStep() = default;
 
@@ -12,25 +14,31 @@ bool CScrAnlStep::CanEdit() const { return false; }
 bool CScrAnlStep::CanInsertAt(WORD, CScrAnlStep* const*, WORD) const { return true; }
 namespace {
 
-// The steps' dialogs, installed by the script editors.
-CSeamSlotMap<std::type_index, FScrStepEditor>& StepEditors()
-{
-    static CSeamSlotMap<std::type_index, FScrStepEditor> editors("Script step editors", "scripts");
-    return editors;
-}
+// The dialogs of the analyzer's steps that can be edited, installed by the
+// script editors. (The steps of another instrument kind ask their own
+// library, which defines them.)
+CSeamSlotMap<std::type_index, FScrStepEditor> g_StepEditors("Script step editors", "scripts",
+                                                            {{typeid(CScrAnlCommentStep), "comment"},
+                                                             {typeid(CScrAnlRepeatStart), "repeat"},
+                                                             {typeid(CScrAnlSetServoStep), "set servo"},
+                                                             {typeid(CScrAnlMoveElevatorStep), "move elevator"},
+                                                             {typeid(CScrAnlDoIfStartHx), "do if"},
+                                                             {typeid(CScrAnlWaitStep), "wait"},
+                                                             {typeid(CScrAnlRecordStart), "record start"},
+                                                             {typeid(CScrAnlStoreRecording), "store recording"}});
 
 } // namespace
 
 void RegisterScrStepEditor(const std::type_info& stepClass, FScrStepEditor editor)
 {
-    StepEditors().Set(std::type_index(stepClass), editor);
+    g_StepEditors.Set(std::type_index(stepClass), editor);
 }
 
-void ClearScrStepEditors() { StepEditors().Clear(); }
+void ClearScrStepEditors() { g_StepEditors.Clear(); }
 
 bool CScrAnlStep::Edit(CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep)
 {
-    const FScrStepEditor editor = StepEditors().Get(std::type_index(typeid(*this)));
+    const FScrStepEditor editor = g_StepEditors.Get(std::type_index(typeid(*this)));
     return editor != nullptr && editor(*this, pParent, bEditable, pRegistry, bNewStep);
 }
 

@@ -148,8 +148,11 @@ public:
     bool IsDoIfStop() const override { return true; }
 };
 
-// The step editors live in a library above this one, which registers one
-// editor per step class at start-up; the editor follows the Edit contract.
+// The analyzer's step editors live in a library above this one (the script
+// editors), which registers one editor per step class at start-up; the
+// editor follows the Edit contract. The seam names the step classes it
+// must hold. The steps of another instrument kind override Edit and ask the
+// seam of the library that defines them.
 using FScrStepEditor = bool (*)(CScrAnlStep& step, CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry,
                                 bool bNewStep);
 void RegisterScrStepEditor(const std::type_info& stepClass, FScrStepEditor editor);

@@ -1,7 +1,7 @@
 #include "spc/SPCRecalculate.h"
-#include "core/Seams.h"
 
 #include "spc/SPCData.h"
+#include "spc/SPCSampleResults.h"
 #include "spc/SPCVarList.h"
 
 namespace {
@@ -13,15 +13,16 @@ ISPCSampleResults::~ISPCSampleResults() = default;
 
 void SetSPCSampleResultsMaker(SPCSampleResultsMaker maker) { g_pResultsMaker = maker; }
 
-SPCSampleResultsMaker GetSPCSampleResultsMaker() { return g_pResultsMaker; }
-
-const CSeam kSPCSampleResultsSeam("SPC sample results", "spc", [] { return g_pResultsMaker != nullptr; });
+SPCSampleResultsMaker GetSPCSampleResultsMaker()
+{
+    return g_pResultsMaker != nullptr ? g_pResultsMaker : &MakeSPCSampleResults;
+}
 
 bool RecalculateSPCData(CBaseSPCData& data, const CBaseSPCVarList& list, bool force, bool store)
 {
-    if (!data.IsDirty(force) || !g_pResultsMaker)
+    if (!data.IsDirty(force))
         return false;
-    std::unique_ptr<ISPCSampleResults> results = g_pResultsMaker(data.GetManager(), data.GetFileSpec());
+    std::unique_ptr<ISPCSampleResults> results = GetSPCSampleResultsMaker()(data.GetManager(), data.GetFileSpec());
     if (!results || results->GetStatus() == kStatusNotComputed)
         return false;
     for (WORD i = 0; i < list.GetCount(); ++i)

@@ -4,9 +4,8 @@
 // The results come from the sample itself through an ISPCSampleResults:
 // the sample's status, the end time of its analysis and, per variable id,
 // whether the value could be had and what it is (the reports calculated
-// with the settings stored in the sample). The program installs the maker
-// of these results; without one nothing is recomputed and the stored
-// values stay.
+// with the settings stored in the sample), made by the sample results'
+// maker (SPCSampleResults.h) unless a test replaces it.
 #include <memory>
 
 #include "core/FileSpec.h"
@@ -33,11 +32,13 @@ public:
 };
 
 // Opens the results of the sample file through the file manager; null when
-// the sample cannot be opened. The program's maker reads the sample and
-// calculates its report types (SPCSampleResults.h).
+// the sample cannot be opened. The program's maker (MakeSPCSampleResults)
+// reads the sample and calculates its report types; a test may set another
+// one, null brings the program's back.
 using SPCSampleResultsMaker = std::unique_ptr<ISPCSampleResults> (*)(CFileManager* pManager,
                                                                      const CFileSpec& sampleSpec);
 void SetSPCSampleResultsMaker(SPCSampleResultsMaker maker);
+// The maker in use.
 SPCSampleResultsMaker GetSPCSampleResultsMaker();
 
 // Recomputes `data` when it is dirty (or forced): the date of the analysis,

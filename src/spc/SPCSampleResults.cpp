@@ -313,12 +313,11 @@ std::unique_ptr<ISPCSampleResults> MakeSPCSampleResults(CFileManager* pManager, 
     return CSPCSampleResults::Open(pManager, sampleSpec);
 }
 
-void InstallSPCSampleResults()
+void RegisterSPCDataMaker()
 {
     // The first maker constructed is the program's; this one lives until
     // the program ends (a maker already registered stays the program's).
     static std::unique_ptr<CRirOveMakeSPCData> s_pMaker;
     if (CMakeSPCData::GetRegistered() == nullptr)
         s_pMaker = std::make_unique<CRirOveMakeSPCData>();
-    SetSPCSampleResultsMaker(&MakeSPCSampleResults);
 }

@@ -92,10 +92,9 @@ private:
     std::vector<WORD> m_Calculated;   // every calculation asked for, in order
 };
 
-// The program's maker of sample results (for SetSPCSampleResultsMaker).
+// The program's maker of sample results (SPCRecalculate.h).
 std::unique_ptr<ISPCSampleResults> MakeSPCSampleResults(CFileManager* pManager, const CFileSpec& sampleSpec);
 
 // The start-up's step: the program's maker of per-sample values objects
-// (one CRirOveMakeSPCData for the whole run) and the maker of sample
-// results. Safe to call more than once.
-void InstallSPCSampleResults();
+// (one CRirOveMakeSPCData for the whole run). Safe to call more than once.
+void RegisterSPCDataMaker();

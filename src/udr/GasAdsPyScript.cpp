@@ -1,6 +1,5 @@
 #include "udr/GasAdsPyScript.h"
 
-#include "core/Seams.h"
 #include "python/PyObjects.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/PressureRange.h"
@@ -9,9 +8,6 @@
 using namespace NPython;
 
 namespace {
-
-// The results each report code hands to a script.
-CSeamSlotMap<WORD, ScriptResultsFiller> g_Fillers("User-defined report script results", "udr");
 
 CPyList FloatList(const std::vector<double>& values)
 {
@@ -65,22 +61,6 @@ CPyList PointList(const CGasAdsPyScript::SData& data)
 constexpr WORD kUserDefinedCode = 124;
 
 } // namespace
-
-void SetScriptResultsFiller(WORD code, ScriptResultsFiller filler)
-{
-    g_Fillers.Set(code, std::move(filler));
-}
-
-void ClearScriptResultsFillers()
-{
-    g_Fillers.Clear();
-}
-
-void GetScriptResults(CReportTypeBase& type, WORD code, SReportResults& results, int i)
-{
-    if (const ScriptResultsFiller filler = g_Fillers.Get(code))
-        filler(type, results, i);
-}
 
 void CGasAdsPyScript::SData::SelectPoints(const std::vector<SScriptPointRow>& rows,
                                           const std::vector<WORD>& adsorptionFlags,

@@ -36,12 +36,9 @@ using UDRKeyword = std::pair<WORD, CStr>;
 using UDRKeywordList = std::vector<UDRKeyword>;
 
 // Adds a report type's results for data-set index i to the record (the
-// report type's script results). The program registers one per type code
-// that scripts may name; a code without one adds nothing.
-using ScriptResultsFiller = std::function<void(CReportTypeBase& type, SReportResults& results, int i)>;
-void SetScriptResultsFiller(WORD code, ScriptResultsFiller filler);
-void ClearScriptResultsFillers();
-// The registered filler's results; nothing without one.
+// report type's script results, ScriptResults.cpp): the single values of
+// BET and t-plot, the pore-size distributions of BJH, Dollimore-Heal,
+// Horvath-Kawazoe and DFT; a code of another type adds nothing.
 void GetScriptResults(CReportTypeBase& type, WORD code, SReportResults& results, int i);
 
 // One point of a data set as the script input takes it.

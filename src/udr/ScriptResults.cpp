@@ -3,6 +3,9 @@
 // Dollimore-Heal, Horvath-Kawazoe and DFT types.
 #include "udr/GasAdsPyScript.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "reports/dft/DFTReportType.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/mesopore/BJHReportType.h"
@@ -39,10 +42,13 @@ void PoreDistribution(CReportTypeBase& type, SReportResults& results, int i)
 
 } // namespace
 
-void InstallGasAdsScriptResults()
+void GetScriptResults(CReportTypeBase& type, WORD code, SReportResults& results, int i)
 {
-    SetScriptResultsFiller(RC_BET, &SingleValues);
-    SetScriptResultsFiller(RC_TPLOT, &SingleValues);
-    for (WORD code : {RC_BJH_ADS, RC_BJH_DES, RC_DH_ADS, RC_DH_DES, RC_HK, RC_DFT_PORE_SIZE, RC_DFT_DUAL_MODEL})
-        SetScriptResultsFiller(code, &PoreDistribution);
+    const auto isOneOf = [code](std::initializer_list<WORD> codes) {
+        return std::find(codes.begin(), codes.end(), code) != codes.end();
+    };
+    if (isOneOf({RC_BET, RC_TPLOT}))
+        SingleValues(type, results, i);
+    else if (isOneOf({RC_BJH_ADS, RC_BJH_DES, RC_DH_ADS, RC_DH_DES, RC_HK, RC_DFT_PORE_SIZE, RC_DFT_DUAL_MODEL}))
+        PoreDistribution(type, results, i);
 }

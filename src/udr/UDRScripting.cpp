@@ -1,11 +1,9 @@
 #include "udr/UDRScripting.h"
 
-// The module's and the results' files install their own.
+// The module's file installs its own.
 void InstallUDRScriptApiModule();
-void InstallGasAdsScriptResults();
 
 void InstallUDRScripting()
 {
     InstallUDRScriptApiModule();
-    InstallGasAdsScriptResults();
 }

@@ -3,22 +3,34 @@
 // its own (the seams are process-wide), and every seam the libraries
 // declare must be installed by then. Leaving one entry out of the start-up
 // list makes the check name the seams that entry installs: every entry
-// installs at least one. The whole check runs twice, with every option key
-// off and with the secured mode on (option key 9), whose seams are needed
-// only there.
+// installs at least one. A seam of parts (the keys a keyed seam must hold,
+// the members of a record of hooks) is named with each part it misses. The
+// whole check runs twice, with every option key off and with the secured
+// mode on (option key 9), whose seams are needed only there.
 #include "AppTestSupport.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
+#include <typeinfo>
 #include <vector>
 #include <unistd.h>
 
 #include "app/AppStartup.h"
 #include "core/EditorRegistry.h"
 #include "core/Seams.h"
+#include "degas/unit/InstrumentSystemKex.h"
+#include "degas/unit/ScrDGXSteps.h"
+#include "platform/ui/Shell.h"
+#include "reports/model/ReportDataItemBase.h"
+#include "reportui/ReportDataItemViewBase.h"
+#include "scriptreports/ScrRptDataItems.h"
+#include "scriptreports/ScrRptItem.h"
+#include "scripts/ScrAnlRecordSteps.h"
+#include "scripts/ScrAnlSteps.h"
 
 using namespace apptest;
 
@@ -48,8 +60,9 @@ protected:
 // secured mode on or off, lists every seam with its state on stderr, then
 // the ones left with their default answer, and ends the process at once
 // (exit code 0 when the start succeeded); the test's own process is left as
-// it was.
-[[noreturn]] void StartAndListSeams(const std::string& skippedEntry, bool bSecured = false)
+// it was. afterStart, when given, runs between the start and the list.
+[[noreturn]] void StartAndListSeams(const std::string& skippedEntry, bool bSecured = false,
+                                    const std::function<void()>& afterStart = nullptr)
 {
     if (bSecured) {
         // The secured mode reads its settings from the status folder.
@@ -61,6 +74,8 @@ protected:
     SkipStartupEntryForTest(skippedEntry);
     auto* pApp = new CHaldenApp;
     const bool bStarted = pApp->InitInstance() != FALSE;
+    if (afterStart)
+        afterStart();
     std::string text;
     for (const SSeamState& seam : ListSeams())
         text += "seam " + seam.name + " (" + seam.library + "): " + (seam.bInstalled ? "installed" : "DEFAULT") + "\n";
@@ -128,11 +143,16 @@ TEST_F(SeamsTest, AnEntryLeftOutOfTheStartupListIsNamed)
         {"MesoporeEditors", {"Editors"}},
         {"ShellServices", {"Shell services"}},
         {"SampleFiles", {"Sample files"}},
-        {"AnalyzerWindows", {"Analysis windows", "Analyzer start services"}},
+        {"OpenFailureHandler", {"Open failure handler"}},
         {"UnitTableWindowServices", {"Unit table window services"}},
+        // A seam of parts is named with every part it misses.
         {"DegasUnitEditors",
-         {"Degas chain dialogs", "Degas chain menu", "Degas system windows", "Degas unit configuration dialog",
-          "Degas unit hooks"}},
+         {"Degas chain dialogs", "Degas chain menu",
+          "Degas step editors: comment, record start, store recording, repeat, set servo, set temperature, "
+          "measure outgas base, measure outgas, wait",
+          "Degas system windows", "Degas unit configuration dialog",
+          "Degas unit hooks: view, onCreated, onConnected, addCalibrationCommands, onCalibrationBlock, "
+          "writeCalibrationReport, loadCalibration, saveCalibration, onDestroying"}},
         {"DiagnosticsEditors", {"Diagnostic schedule dialog", "Problem report dialog"}},
     };
     for (const auto& c : kCases) {
@@ -142,6 +162,47 @@ TEST_F(SeamsTest, AnEntryLeftOutOfTheStartupListIsNamed)
             named += " \\[" + seam + "\\]";
         EXPECT_EXIT(StartAndListSeams(c.entry), ::testing::ExitedWithCode(0),
                     "started; left with the default answer:" + named + "\\.");
+    }
+}
+
+// A seam of several parts is checked part by part: one key of a keyed seam
+// or one member of a record of hooks left empty, the rest installed, is
+// named with the seam.
+TEST_F(SeamsTest, APartLeftOutIsNamedWithItsSeam)
+{
+    const struct {
+        const char* what;
+        std::function<void()> leaveOut;
+        const char* named;
+    } kCases[] = {
+        {"the analyzer's step editors (the degas unit's are there)",
+         [] {
+             for (const std::type_info* pStep :
+                  {&typeid(CScrAnlCommentStep), &typeid(CScrAnlRepeatStart), &typeid(CScrAnlSetServoStep),
+                   &typeid(CScrAnlMoveElevatorStep), &typeid(CScrAnlDoIfStartHx), &typeid(CScrAnlWaitStep),
+                   &typeid(CScrAnlRecordStart), &typeid(CScrAnlStoreRecording)})
+                 RegisterScrStepEditor(*pStep, nullptr);
+         },
+         "Script step editors: comment, repeat, set servo, move elevator, do if, wait, record start, store "
+         "recording"},
+        {"the analyzer's wait step editor", [] { RegisterScrStepEditor(typeid(CScrAnlWaitStep), nullptr); },
+         "Script step editors: wait"},
+        {"the degas unit's wait step editor", [] { SetDegixStepEditor(typeid(CScrDGXWait), nullptr); },
+         "Degas step editors: wait"},
+        {"the degas unit's calibration commands", [] { GetDegasUnitHooks().addCalibrationCommands = nullptr; },
+         "Degas unit hooks: addCalibrationCommands"},
+        {"the degas unit's window views", [] { GetDegasUnitHooks().view = nullptr; }, "Degas unit hooks: view"},
+        {"the script reports' table editor",
+         [] { SetScrRptItemUi(CScrRptItem::KIND_TABLE, nullptr, nullptr); }, "Script report item editors: table"},
+        {"the report graph's window",
+         [] { CReportDataItemViewBase::RegisterItemWindow(CReportDataItemBase::kGraph, nullptr); },
+         "Report item windows: graph"},
+        {"the open failure handler", [] { platform::SetOpenFailureHandler(nullptr); }, "Open failure handler"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(StartAndListSeams(std::string(), false, c.leaveOut), ::testing::ExitedWithCode(0),
+                    std::string("started; left with the default answer: \\[") + c.named + "\\]\\.");
     }
 }
 

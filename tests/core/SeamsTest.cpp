@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Seams.h"
 
@@ -57,7 +58,7 @@ TEST(SeamsTest, ASeamLeavesWithItsRegistration)
 
 TEST(SeamsTest, ASeamWithoutAStateQueryCountsAsDefault)
 {
-    CSeam seam("zz test seam null", "tests/d", nullptr);
+    CSeam seam("zz test seam null", "tests/d", CSeam::FInstalled());
     EXPECT_FALSE(seam.IsInstalled());
 }
 
@@ -134,23 +135,95 @@ TEST(SeamSlotTest, ASeamOfOneModeCountsAsInstalledOutsideIt)
     EXPECT_FALSE(slot.IsSet());
 }
 
-TEST(SeamSlotTest, AKeyedSlotIsInstalledOnceAKeyHasAValue)
+std::vector<std::string> LeftWithDefault(const std::string& prefix)
 {
-    CSeamSlotMap<short, int (*)(int)> slot("zz test slot map", "tests/h");
-    EXPECT_FALSE(StateOf("zz test slot map"));
+    std::vector<std::string> mine;
+    for (const std::string& text : SeamsLeftWithDefault())
+        if (text.rfind(prefix, 0) == 0)
+            mine.push_back(text);
+    return mine;
+}
+
+TEST(SeamSlotTest, AKeyedSlotIsInstalledOnceEveryKeyItNamesHasAValue)
+{
+    CSeamSlotMap<short, int (*)(int)> slot("zz test slot map", "tests/h", {{3, "three"}, {4, "four"}});
+    // (keys set, installed, what the test names)
+    const struct {
+        std::vector<short> keys;
+        bool bInstalled;
+        std::vector<std::string> left;
+    } kCases[] = {
+        {{}, false, {"zz test slot map: three, four"}},
+        // A key it does not name installs nothing.
+        {{5}, false, {"zz test slot map: three, four"}},
+        {{4, 5}, false, {"zz test slot map: three"}},
+        {{3}, false, {"zz test slot map: four"}},
+        {{3, 4}, true, {}},
+        {{3, 4, 5}, true, {}},
+    };
+    for (const auto& c : kCases) {
+        slot.Clear();
+        for (short nKey : c.keys)
+            slot.Set(nKey, &Twice);
+        EXPECT_EQ(StateOf("zz test slot map"), c.bInstalled) << c.keys.size();
+        EXPECT_EQ(LeftWithDefault("zz test slot map"), c.left) << c.keys.size();
+    }
+}
+
+TEST(SeamSlotTest, AKeyedSlotAnswersEachKeyWithItsOwnValue)
+{
+    CSeamSlotMap<short, int (*)(int)> slot("zz test slot map values", "tests/i", {{3, "three"}, {4, "four"}});
     EXPECT_EQ(slot.Get(3), nullptr);
     slot.Set(3, &Twice);
     slot.Set(4, &Thrice);
-    EXPECT_TRUE(StateOf("zz test slot map"));
     EXPECT_EQ(slot.Get(3)(1), 2);
     EXPECT_EQ(slot.Get(4)(1), 3);
     EXPECT_EQ(slot.Get(5), nullptr);
+    EXPECT_TRUE(StateOf("zz test slot map values"));
+    // Setting nothing removes the key: the seam misses it again.
     slot.Set(3, nullptr);
     EXPECT_EQ(slot.Get(3), nullptr);
-    EXPECT_TRUE(StateOf("zz test slot map"));
+    EXPECT_EQ(slot.MissingKeys(), std::vector<std::string>{"three"});
     slot.Clear();
     EXPECT_EQ(slot.Get(4), nullptr);
-    EXPECT_FALSE(StateOf("zz test slot map"));
+    EXPECT_TRUE(slot.IsEmpty());
+    EXPECT_FALSE(StateOf("zz test slot map values"));
+}
+
+struct SHooks {
+    std::function<void()> onOpen;
+    std::function<void()> onClose;
+};
+
+TEST(SeamsTest, ARecordOfHooksNamesEachMemberLeftEmpty)
+{
+    SHooks hooks;
+    CSeam seam("zz test seam record", "tests/j", CSeam::FMissingParts([&hooks] {
+                   return MissingSeamParts({{"onOpen", static_cast<bool>(hooks.onOpen)},
+                                            {"onClose", static_cast<bool>(hooks.onClose)}});
+               }));
+    // (open set, close set, installed, what the test names)
+    const struct {
+        bool bOpen;
+        bool bClose;
+        bool bInstalled;
+        std::vector<std::string> left;
+    } kCases[] = {
+        {false, false, false, {"zz test seam record: onOpen, onClose"}},
+        {true, false, false, {"zz test seam record: onClose"}},
+        {false, true, false, {"zz test seam record: onOpen"}},
+        {true, true, true, {}},
+    };
+    for (const auto& c : kCases) {
+        hooks.onOpen = c.bOpen ? std::function<void()>([] {}) : nullptr;
+        hooks.onClose = c.bClose ? std::function<void()>([] {}) : nullptr;
+        EXPECT_EQ(seam.IsInstalled(), c.bInstalled);
+        EXPECT_EQ(StateOf("zz test seam record"), c.bInstalled);
+        EXPECT_EQ(LeftWithDefault("zz test seam record"), c.left);
+    }
+    // A seam without parts names itself alone.
+    CSeam plain("zz test seam record plain", "tests/j", [] { return false; });
+    EXPECT_EQ(LeftWithDefault("zz test seam record plain"), std::vector<std::string>{"zz test seam record plain"});
 }
 
 } // namespace

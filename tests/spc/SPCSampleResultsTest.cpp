@@ -131,11 +131,9 @@ protected:
         ASSERT_TRUE(RegisterReportTypes(*m_pFiles, m_pManager.get(), folder));
         CMakeSPCData::ResetRegistration();
         m_pMaker = std::make_unique<CRirOveMakeSPCData>();
-        SetSPCSampleResultsMaker(&MakeSPCSampleResults);
     }
     void TearDown() override
     {
-        SetSPCSampleResultsMaker(nullptr);
         m_pMaker.reset();
         m_pKinds.reset();
         CMakeSPCData::ResetRegistration();
@@ -442,18 +440,18 @@ TEST_F(SPCSampleResultsTest, ParticleSizeIsZeroWithoutDensity)
     EXPECT_EQ(size, 0.0);
 }
 
-TEST_F(SPCSampleResultsTest, StartUpInstallsTheMakers)
+TEST_F(SPCSampleResultsTest, StartUpRegistersTheMakers)
 {
-    SetSPCSampleResultsMaker(nullptr);
     m_pMaker.reset();
     CMakeSPCData::ResetRegistration();
-    InstallSPCSampleResults();
+    RegisterSPCDataMaker();
+    // The sample results are the program's own unless a test sets others.
     EXPECT_EQ(GetSPCSampleResultsMaker(), &MakeSPCSampleResults);
     ASSERT_NE(CMakeSPCData::GetRegistered(), nullptr);
     EXPECT_NE(dynamic_cast<const CRirOveMakeSPCData*>(CMakeSPCData::GetRegistered()), nullptr);
     // A second call keeps the maker.
     const CMakeSPCData* pFirst = CMakeSPCData::GetRegistered();
-    InstallSPCSampleResults();
+    RegisterSPCDataMaker();
     EXPECT_EQ(CMakeSPCData::GetRegistered(), pFirst);
     // A file that is not there gives no results.
     EXPECT_EQ(MakeSPCSampleResults(m_pManager.get(), Spec("absent.SMP")), nullptr);

@@ -51,7 +51,6 @@ CAnalysisController::CAnalysisController(std::shared_ptr<CInstrumentWindowUnit> 
                                          std::unique_ptr<CAnalysisWizardNormal> pWizard, bool bRegister)
     : CInstrumentControllerBase(std::move(pUnit), GetWindowInfo(context.nKind), false), m_Context(context)
 {
-    InstallAnalysisStateViews();
     if (!pWizard)
         pWizard = std::make_unique<CAnalysisWizardNormal>(context);
     m_pHandler = std::move(pWizard);

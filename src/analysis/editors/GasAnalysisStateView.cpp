@@ -322,7 +322,4 @@ void InstallAnalysisStateViews()
 {
     // A change of the program's live-graph option rebuilds every open graph.
     SetLiveGraphRefresher(&CLiveGraphBase::BroadcastOptionsChanged);
-    CGasReviewState::SetStateViewMaker([](CWizzardView* pHost, CGasReviewState* pState) -> CZVFrameInterface* {
-        return pHost && pHost->GetOwnerFrame() ? new CGasAnalysisStateView(pHost, pState) : nullptr;
-    });
 }

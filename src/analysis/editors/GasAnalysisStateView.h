@@ -142,5 +142,6 @@ private:
     HWND m_hHeader = nullptr;
 };
 
-// Installs the maker of the run's and the review's state views.
+// Installs the refresh of every open live graph when the program's
+// live-graph options change.
 void InstallAnalysisStateViews();

@@ -3,8 +3,8 @@
 #include <istream>
 #include <ostream>
 
+#include "analysis/editors/GasAnalysisStateView.h"
 #include "core/BinaryIO.h"
-#include "core/Seams.h"
 #include "sample/GasAdsSample.h"
 #include "servicetest/AnalysisSamplesData.h"
 #include "ui/statemachine/WizardHeader.h"
@@ -81,20 +81,9 @@ void CGasReviewState::SetRunFrame(CWizardHeader* pFrame)
     }
 }
 
-namespace {
-CGasReviewState::StateViewMaker g_pStateViewMaker = nullptr;
-} // namespace
-
-void CGasReviewState::SetStateViewMaker(StateViewMaker pMaker)
-{
-    g_pStateViewMaker = pMaker;
-}
-
-const CSeam kReviewStateViewSeam("Analysis review views", "analysis/editors", [] { return g_pStateViewMaker != nullptr; });
-
 CZVFrameInterface* CGasReviewState::CreateStateView(CWizzardView* pHost)
 {
-    return g_pStateViewMaker != nullptr ? g_pStateViewMaker(pHost, this) : nullptr;
+    return pHost != nullptr && pHost->GetOwnerFrame() != nullptr ? new CGasAnalysisStateView(pHost, this) : nullptr;
 }
 
 void CGasReviewState::RefreshRunViews()

@@ -40,10 +40,8 @@ public:
     void SetRunFrame(CWizardHeader* pFrame);
     virtual void RefreshRunViews();
 
-    // The state view (the live graph of the run's samples) comes from the
-    // analysis windows' library, which installs its maker; none without one.
-    using StateViewMaker = CZVFrameInterface* (*)(CWizzardView* pHost, CGasReviewState* pState);
-    static void SetStateViewMaker(StateViewMaker pMaker);
+    // The state view: the live graph of the run's samples
+    // (CGasAnalysisStateView), in a host that has its frame; none without.
     CZVFrameInterface* CreateStateView(CWizzardView* pHost) override;
 
     CWizardHeader* GetRunFrame() const { return m_pFrame; }

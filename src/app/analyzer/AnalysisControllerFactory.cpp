@@ -1,7 +1,8 @@
 #include "app/analyzer/AnalysisControllerFactory.h"
-#include "core/Seams.h"
 
 #include <utility>
+
+#include "app/analyzer/AnalysisWindows.h"
 
 CAnalysisControllerItem::~CAnalysisControllerItem() = default;
 
@@ -22,8 +23,5 @@ std::unique_ptr<CAnalysisControllerItem> MakeAnalysisController(const SAnalysisC
 {
     if (Factory())
         return Factory()(args);
-    return std::make_unique<CAnalysisControllerStandIn>(args.nKind);
+    return MakeAnalysisWindow(args);
 }
-
-// This library's seam (core/Seams.h).
-const CSeam kAnalysisControllerFactorySeam("Analysis windows", "app/analyzer", [] { return static_cast<bool>(Factory()); });

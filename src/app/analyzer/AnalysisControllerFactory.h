@@ -1,9 +1,9 @@
 #pragma once
 // Where an analyzer unit gets its analysis controllers. The unit's
 // initialisation makes one controller per kind once its instrument object
-// exists; the analysis run installs the factory that makes the real ones.
-// Until then the stand-in below makes controllers that only remember their
-// kind.
+// exists: the analysis windows (AnalysisWindows.h), unless a test sets a
+// factory of its own (the stand-in below makes controllers that only
+// remember their kind).
 #include <functional>
 #include <memory>
 
@@ -44,8 +44,7 @@ struct SAnalysisControllerArgs {
 using AnalysisControllerFactory =
     std::function<std::unique_ptr<CAnalysisControllerItem>(const SAnalysisControllerArgs& args)>;
 
-// The factory in use; an empty one installs the stand-in again. The program
-// installs the analysis windows (InstallAnalysisWindows).
+// A test's factory; an empty one brings the analysis windows back.
 void SetAnalysisControllerFactory(AnalysisControllerFactory factory);
 std::unique_ptr<CAnalysisControllerItem> MakeAnalysisController(const SAnalysisControllerArgs& args);
 
@@ -59,5 +58,3 @@ private:
     int m_nKind;
 };
 
-// Installs the factory of the real analysis windows.
-void InstallAnalysisWindows();

@@ -1,5 +1,5 @@
-// The analysis windows of an analyzer unit: the factory that makes one
-// analysis controller per window kind for the unit's initialisation.
+// The analysis windows of an analyzer unit: one analysis controller per
+// window kind for the unit's initialisation.
 #include <memory>
 
 #include "analysis/editors/AnalysisController.h"
@@ -8,9 +8,7 @@
 #include "logs/InstLog.h"
 #include "status/DiagDataHalvik.h"
 
-namespace {
-
-std::unique_ptr<CAnalysisControllerItem> MakeWindow(const SAnalysisControllerArgs& args)
+std::unique_ptr<CAnalysisControllerItem> MakeAnalysisWindow(const SAnalysisControllerArgs& args)
 {
     SAnalysisWizardContext context;
     context.pConfig = args.pConfig ? args.pConfig : args.pInstrumentConfig;
@@ -24,8 +22,6 @@ std::unique_ptr<CAnalysisControllerItem> MakeWindow(const SAnalysisControllerArg
     context.nKind = args.nKind;
     return std::make_unique<CAnalysisWindowItem>(std::make_unique<CAnalysisController>(args.pWindowUnit, context));
 }
-
-} // namespace
 
 CAnalysisWindowItem::CAnalysisWindowItem(std::unique_ptr<CAnalysisController> pController)
     : m_pController(std::move(pController))
@@ -46,9 +42,4 @@ CAnalysisController* CAnalysisWindowItem::Find(const std::vector<std::unique_ptr
         if (auto* pWindow = dynamic_cast<CAnalysisWindowItem*>(pItem.get()); pWindow && pWindow->GetKind() == nKind)
             return pWindow->GetController();
     return nullptr;
-}
-
-void InstallAnalysisWindows()
-{
-    SetAnalysisControllerFactory(&MakeWindow);
 }

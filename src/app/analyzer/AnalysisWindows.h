@@ -1,6 +1,6 @@
 #pragma once
 // The analysis windows as a unit keeps them: one controller per window kind,
-// made by the factory that InstallAnalysisWindows installs.
+// made by MakeAnalysisWindow (MakeAnalysisController's own).
 #include <memory>
 
 #include "app/analyzer/AnalysisControllerFactory.h"
@@ -20,3 +20,6 @@ public:
 private:
     std::unique_ptr<CAnalysisController> m_pController;
 };
+
+// The analysis window of the arguments' kind.
+std::unique_ptr<CAnalysisControllerItem> MakeAnalysisWindow(const SAnalysisControllerArgs& args);

@@ -299,7 +299,7 @@ void OfferSetupWithoutUnit()
         (void)RunAddAnalyzerDialog(AfxGetMainWnd());
 }
 
-void InstallAddAnalyzerCommand(zMenu* pMenu)
+void RegisterAddAnalyzerCommand(zMenu* pMenu)
 {
     if (pMenu == nullptr)
         return;
@@ -311,18 +311,4 @@ void InstallAddAnalyzerCommand(zMenu* pMenu)
                             0);
 }
 
-void Install(zMenu* pMenu)
-{
-    InstallAddAnalyzerCommand(pMenu);
-    auto& services = GetAnalyzerStartServices();
-    services.onNoUnit = &OfferSetupWithoutUnit;
-    services.onDemoUnit = [](const CInstConfigHalden& config) { (void)MakeDemoUnitFiles(config); };
-}
-
 } // namespace NAnalyzerSetup
-
-void InstallAnalyzerWindows(zMenu* pMenu)
-{
-    InstallAnalysisWindows();
-    NAnalyzerSetup::Install(pMenu);
-}

@@ -88,15 +88,7 @@ bool RunAddAnalyzerDialog(CWnd* pParent);
 // for it, and asks no more at later starts.
 void OfferSetupWithoutUnit();
 // Options > Add Analyzer... on the application menu (greyed while all four
-// sections are taken).
-void InstallAddAnalyzerCommand(zMenu* pMenu);
-// The command, the offer at a start without analyzer and the demonstration
-// analyzer's files at its unit's start (start-up).
-void Install(zMenu* pMenu);
+// sections are taken); the application registers it with the main window.
+void RegisterAddAnalyzerCommand(zMenu* pMenu);
 
 } // namespace NAnalyzerSetup
-
-// The analyzer units' windows at start-up: the analysis windows' factory
-// (InstallAnalysisWindows) and the add-analyzer command with its offers
-// (NAnalyzerSetup::Install).
-void InstallAnalyzerWindows(zMenu* pMenu);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/analyzer/AnalyzerSetup.h"
 #include "app/analyzer/InstInitDialog.h"
 #include "app/analyzer/InstrumentSystemHalden.h"
 #include "calibration/CalInfo.h"
@@ -13,7 +14,6 @@
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "core/RestartCounter.h"
-#include "core/Seams.h"
 #include "instrument/InstConfigHalden.h"
 #include "instrument/InstInitStartup.h"
 #include "instrument/ScrCommTransport.h"
@@ -58,12 +58,6 @@ SAnalyzerStartServices& GetAnalyzerStartServices()
     return services;
 }
 
-// The start without a unit and the demo unit's files; posting falls back on
-// the error log.
-const CSeam kAnalyzerStartSeam("Analyzer start services", "app/analyzer", [] {
-    return GetAnalyzerStartServices().onNoUnit && GetAnalyzerStartServices().onDemoUnit;
-});
-
 void StartAnalyzerUnits()
 {
     CInitStartupType* pTable = GetInitStartupType(kAnalyzerTable);
@@ -75,8 +69,12 @@ void StartAnalyzerUnits()
             StartAnalyzerUnit(nUnit);
         },
         &InstallHaldenScriptKind, kMaximumUnits);
-    if (pTable->GetConfiguredCount() <= 0 && GetAnalyzerStartServices().onNoUnit)
-        GetAnalyzerStartServices().onNoUnit();
+    if (pTable->GetConfiguredCount() <= 0) {
+        if (GetAnalyzerStartServices().onNoUnit)
+            GetAnalyzerStartServices().onNoUnit();
+        else
+            NAnalyzerSetup::OfferSetupWithoutUnit();
+    }
 }
 
 void BeginAnalyzerStartChain(int nUnit)
@@ -168,6 +166,8 @@ CInstInitHalden::CInstInitHalden(int nUnit) : m_nUnit(static_cast<std::int16_t>(
     if (m_pConfig->IsDemo()) {
         if (GetAnalyzerStartServices().onDemoUnit)
             GetAnalyzerStartServices().onDemoUnit(*m_pConfig);
+        else
+            (void)NAnalyzerSetup::MakeDemoUnitFiles(*m_pConfig);
         auto pDemo = std::make_unique<CDemoPhysicalHalden>();
         CCommPhysical* pLayer = pDemo.get();
         m_pPhysical = std::move(pDemo);

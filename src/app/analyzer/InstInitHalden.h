@@ -89,11 +89,12 @@ struct SAnalyzerStartServices {
     std::function<void(CInstInitHalden* pSetup)> onSetupCreated;
     // Told when a set-up object goes, so that no one keeps a dangling pointer.
     std::function<void(CInstInitHalden* pSetup)> onSetupRemoved;
-    // Runs when the start found no analyzer configured (the program offers
-    // to add one).
+    // Runs when the start found no analyzer configured; the program's own
+    // offers to add one (NAnalyzerSetup::OfferSetupWithoutUnit).
     std::function<void()> onNoUnit;
-    // Runs before a demonstration unit builds its link (the program makes
-    // the demonstration analyzer's files that are missing).
+    // Runs before a demonstration unit builds its link; the program's own
+    // makes the demonstration analyzer's files that are missing
+    // (NAnalyzerSetup::MakeDemoUnitFiles).
     std::function<void(const CInstConfigHalden& config)> onDemoUnit;
 };
 SAnalyzerStartServices& GetAnalyzerStartServices();

@@ -293,22 +293,8 @@ public:
 
 } // namespace
 
-void InstallDegasSystems()
+void InstallDegasUnitSource()
 {
-    static bool s_bInstalled = false;
-    if (s_bInstalled)
-        return;
-    s_bInstalled = true;
     static CDegasUnitSourceKex s_source;
     SetDegasUnitSource(&s_source);
-    SDegasUnitHooks& hooks = GetDegasUnitHooks();
-    auto previous = hooks.onConnected;
-    hooks.onConnected = [previous](CInstrumentSystemKex& unit) {
-        if (previous)
-            previous(unit);
-        CInstrumentDGX* pInstrument = unit.GetInstrument();
-        if (pInstrument == nullptr || unit.GetKexConfig() == nullptr)
-            return;
-        unit.KeepPart(std::make_shared<CDegasSystemKex>(&unit, *pInstrument, unit.GetKexConfig(), unit.GetInstLog()));
-    };
 }

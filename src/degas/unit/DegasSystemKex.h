@@ -153,7 +153,7 @@ private:
     std::vector<std::shared_ptr<void>> m_Windows;
 };
 
-// Makes a degas system for every unit that connects (its unit object keeps
-// it) and answers the degas-condition editors' questions about the units'
-// ports with their quick-start conditions. Idempotent.
-void InstallDegasSystems();
+// Answers the degas-condition editors' questions about the units' ports
+// with the quick-start conditions of their degas systems (each unit makes
+// its own when it connects).
+void InstallDegasUnitSource();

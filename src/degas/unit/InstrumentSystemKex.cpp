@@ -6,6 +6,7 @@
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "core/Seams.h"
+#include "degas/unit/DegasSystemKex.h"
 #include "degas/unit/DegixChain.h"
 #include "degas/unit/InstInitKex.h"
 #include "instrument/ScrCommTransport.h"
@@ -47,11 +48,23 @@ SDegasUnitHooks& GetDegasUnitHooks()
     return hooks;
 }
 
-const CSeam kDegasUnitHooksSeam("Degas unit hooks", "degas/unit", [] {
+void SetDegasUnitHooks(SDegasUnitHooks hooks)
+{
+    GetDegasUnitHooks() = std::move(hooks);
+}
+
+const CSeam kDegasUnitHooksSeam("Degas unit hooks", "degas/unit", CSeam::FMissingParts([] {
     const SDegasUnitHooks& h = GetDegasUnitHooks();
-    return h.view && h.onCreated && h.onConnected && h.onCalibrationBlock && h.writeCalibrationReport &&
-           h.loadCalibration && h.saveCalibration && h.onDestroying;
-});
+    return MissingSeamParts({{"view", static_cast<bool>(h.view)},
+                             {"onCreated", static_cast<bool>(h.onCreated)},
+                             {"onConnected", static_cast<bool>(h.onConnected)},
+                             {"addCalibrationCommands", static_cast<bool>(h.addCalibrationCommands)},
+                             {"onCalibrationBlock", static_cast<bool>(h.onCalibrationBlock)},
+                             {"writeCalibrationReport", static_cast<bool>(h.writeCalibrationReport)},
+                             {"loadCalibration", static_cast<bool>(h.loadCalibration)},
+                             {"saveCalibration", static_cast<bool>(h.saveCalibration)},
+                             {"onDestroying", static_cast<bool>(h.onDestroying)}});
+}));
 
 CInstrumentSystemKex::CInstrumentSystemKex(CInstInitKex* pSetup, std::shared_ptr<CInstConfigKex> pConfig)
     : CInstrumentSystemBase(pSetup), m_pConfig(std::move(pConfig)), m_pSetup(pSetup)
@@ -122,8 +135,13 @@ void CInstrumentSystemKex::OnConnected(std::unique_ptr<CInstrumentDGX> pInstrume
     RegisterWindows();
     for (CInstrumentControllerBase* pController : reopen)
         pController->OpenOrRestore();
-    if (auto& hooks = GetDegasUnitHooks(); hooks.onConnected)
+    if (m_pConfig)
+        KeepPart(std::make_shared<CDegasSystemKex>(this, *m_pInstrument, m_pConfig, GetInstLog()));
+    const SDegasUnitHooks& hooks = GetDegasUnitHooks();
+    if (hooks.onConnected)
         hooks.onConnected(*this);
+    if (hooks.addCalibrationCommands)
+        hooks.addCalibrationCommands(*this);
     if (m_pLogMonitor)
         m_pLogMonitor->AttachToChannel();
     pOld.reset();

@@ -15,9 +15,11 @@
 // "DGXInstrumentWindow") and diagnostics (B+36, "DGXDiagViewWindow"), then
 // the service-test controllers of modes 0, 2 and 3, whose schematic tab
 // shows the unit's schematic (CreateSchematicView). The views of the status,
-// schematic and diagnostics windows, the degas system, the calibration
-// object and wizards come through the hooks below, which the parts that
-// build them fill; without the views' hook no window is registered. When
+// schematic and diagnostics windows, the calibration object, its wizards
+// and commands come through the hooks below, which the degas unit's editors
+// fill, all at once; without the views' hook no window is registered. The
+// unit's degas system (CDegasSystemKex) is made at each connection, before
+// the hooks' parts. When
 // the link is dropped and made anew the unit connects again: nothing is
 // registered twice, the service-test controllers follow the new script
 // channel and the hooks' parts are made anew for the new instrument.
@@ -59,16 +61,20 @@ struct SDegasUnitView {
     int nWidth = 0;
 };
 
-// What other parts of the degas unit add to a unit object.
+// What the degas unit's editors add to a unit object: one record, set once
+// by their installer (SetDegasUnitHooks); the seam "Degas unit hooks" names
+// every member still empty.
 struct SDegasUnitHooks {
     // The view of each window of the unit (none: the windows are not
     // registered).
     std::function<SDegasUnitView(EDegasUnitView kind)> view;
     // After the unit object is made (the calibration object).
     std::function<void(CInstrumentSystemKex& unit)> onCreated;
-    // After the unit connected and registered its windows (degas system,
-    // calibration start and calibration windows).
+    // After the unit connected, registered its windows and made its degas
+    // system (calibration start and calibration windows).
     std::function<void(CInstrumentSystemKex& unit)> onConnected;
+    // After onConnected: the calibration's menu commands (kept by the unit).
+    std::function<void(CInstrumentSystemKex& unit)> addCalibrationCommands;
     // The unit's first calibration report at connection (72 bytes).
     std::function<void(CInstrumentSystemKex& unit, const BYTE* pBlock)> onCalibrationBlock;
     // The calibration record's text report.
@@ -79,6 +85,7 @@ struct SDegasUnitHooks {
     std::function<void(CInstrumentSystemKex& unit)> onDestroying;
 };
 SDegasUnitHooks& GetDegasUnitHooks();
+void SetDegasUnitHooks(SDegasUnitHooks hooks);
 
 class CInstrumentSystemKex : public CInstrumentSystemBase {
 public:

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <typeindex>
 
 #include "core/BinaryIO.h"
 #include "core/Format.h"
+#include "core/Seams.h"
 #include "degas/unit/ScrScriptDGX.h"
 #include "scripts/ScrAnlSteps.h"
 #include "scripts/ScrInstrumentKind.h"
@@ -38,6 +40,19 @@ CStr Units(const TFormattedNumeric<double>& value)
 
 CScrScriptDGX* Degas(CScrScriptBase& builder) { return dynamic_cast<CScrScriptDGX*>(&builder); }
 
+// The dialogs of the steps that can be edited, installed by the degas unit's
+// editors.
+CSeamSlotMap<std::type_index, FScrStepEditor> g_StepEditors("Degas step editors", "degas/unit",
+                                                            {{typeid(CScrDGXCommentStep), "comment"},
+                                                             {typeid(CScrDGXRecordStart), "record start"},
+                                                             {typeid(CScrDGXStoreRecording), "store recording"},
+                                                             {typeid(CScrDGXRepeatStart), "repeat"},
+                                                             {typeid(CScrDGXSetServo), "set servo"},
+                                                             {typeid(CScrDGXSetTemperature), "set temperature"},
+                                                             {typeid(CScrDGXMeasureOutgasLeakBase), "measure outgas base"},
+                                                             {typeid(CScrDGXMeasureOutgasLeak), "measure outgas"},
+                                                             {typeid(CScrDGXWait), "wait"}});
+
 bool ReadValues(std::istream& is, std::initializer_list<TFormattedNumeric<double>*> values)
 {
     for (TFormattedNumeric<double>* pValue : values)
@@ -64,6 +79,21 @@ WORD Truncated16(double value)
 const SScrChannelInfo* DegasChannels(WORD& nCount) { return GetDegasChannelTable(nCount); }
 
 } // namespace
+
+// ---- editors ---------------------------------------------------------------------------------------------
+
+void SetDegixStepEditor(const std::type_info& stepClass, FScrStepEditor editor)
+{
+    g_StepEditors.Set(std::type_index(stepClass), editor);
+}
+
+void ClearDegixStepEditors() { g_StepEditors.Clear(); }
+
+bool EditDegixStep(CScrAnlStep& step, CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep)
+{
+    const FScrStepEditor editor = g_StepEditors.Get(std::type_index(typeid(step)));
+    return editor != nullptr && editor(step, pParent, bEditable, pRegistry, bNewStep);
+}
 
 // ---- kind ------------------------------------------------------------------------------------------------
 

@@ -45,6 +45,7 @@
 // be read leaves the step at its defaults.
 #include <array>
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "analysiscond/AnalysisCondValues.h"
@@ -76,6 +77,15 @@ enum : WORD {
 // the twenty channels (start-up, once the degas unit's type is known).
 void RegisterDegixScriptKind();
 
+// The dialogs of the steps below that can be edited live in the degas
+// unit's editors, which set one editor per step class at start-up (the Edit
+// contract of CScrAnlStep); the seam names every such class. Each of these
+// steps asks it from its Edit (EditDegixStep); without an editor the step
+// does not open.
+void SetDegixStepEditor(const std::type_info& stepClass, FScrStepEditor editor);
+void ClearDegixStepEditors();
+bool EditDegixStep(CScrAnlStep& step, CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep);
+
 // The analyzer's comment under the degas unit's type id and texts; its
 // text is a CStr record from version 1 on.
 class CScrDGXCommentStep : public CScrAnlCommentStep {
@@ -87,6 +97,10 @@ public:
     ~CScrDGXCommentStep() override;
 
     CScrAnlStep* Clone() const override;
+    bool Edit(CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep) override
+    {
+        return EditDegixStep(*this, pParent, bEditable, pRegistry, bNewStep);
+    }
 };
 
 // The two selection steps' base: the analyzer's recording-step base over
@@ -95,6 +109,10 @@ public:
 class CScrDGXRecordingStep : public CScrAnlRecordingStep {
 public:
     ~CScrDGXRecordingStep() override;
+    bool Edit(CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep) override
+    {
+        return EditDegixStep(*this, pParent, bEditable, pRegistry, bNewStep);
+    }
 
 protected:
     CScrDGXRecordingStep(WORD nChannels, const CStr& defaultName);
@@ -184,6 +202,10 @@ public:
     WORD WriteData(std::ostream& os) override;
 
     bool CanEdit() const override { return true; }
+    bool Edit(CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep) override
+    {
+        return EditDegixStep(*this, pParent, bEditable, pRegistry, bNewStep);
+    }
     WORD GetTypeId() const override { return DGX_TYPE_REPEAT_START; }
     CScrAnlStep* Clone() const override;
     void Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegistry*) override;
@@ -219,6 +241,10 @@ public:
     WORD WriteData(std::ostream& os) override;
 
     bool CanEdit() const override { return true; }
+    bool Edit(CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep) override
+    {
+        return EditDegixStep(*this, pParent, bEditable, pRegistry, bNewStep);
+    }
     WORD GetTypeId() const override { return DGX_TYPE_SET_SERVO; }
     CScrAnlStep* Clone() const override;
     void Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegistry*) override;
@@ -276,6 +302,10 @@ public:
     WORD WriteData(std::ostream& os) override;
 
     bool CanEdit() const override { return true; }
+    bool Edit(CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep) override
+    {
+        return EditDegixStep(*this, pParent, bEditable, pRegistry, bNewStep);
+    }
     WORD GetTypeId() const override { return DGX_TYPE_SET_TEMPERATURE; }
     CScrAnlStep* Clone() const override;
     void Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegistry*) override;
@@ -307,6 +337,10 @@ public:
     WORD WriteData(std::ostream& os) override;
 
     bool CanEdit() const override { return true; }
+    bool Edit(CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep) override
+    {
+        return EditDegixStep(*this, pParent, bEditable, pRegistry, bNewStep);
+    }
     WORD GetTypeId() const override { return DGX_TYPE_MEASURE_OUTGAS; }
     CScrAnlStep* Clone() const override;
     void Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegistry* pRegistry) override;
@@ -370,6 +404,10 @@ public:
     WORD WriteData(std::ostream& os) override;
 
     bool CanEdit() const override { return true; }
+    bool Edit(CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep) override
+    {
+        return EditDegixStep(*this, pParent, bEditable, pRegistry, bNewStep);
+    }
     WORD GetTypeId() const override { return DGX_TYPE_WAIT; }
     CScrAnlStep* Clone() const override;
     void Compile(CScrScriptBase& builder, WORD nFirstText, CScrRecordDataRegistry*) override;

@@ -1,4 +1,5 @@
 // Clipboard, wait cursor and opening documents with the desktop.
+#include "platform/SeamRegistry.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/TestHooks.h"
@@ -32,6 +33,10 @@ INT_PTR ResultOfOpener(int status)
     default: return status;
     }
 }
+
+// The application tells the user (its main window installs the handler).
+const CSeam kOpenFailureSeam("Open failure handler", "platform/ui",
+                             [] { return static_cast<bool>(g_onOpenFailure); });
 
 void TellOpenFailure(const std::u16string& target, INT_PTR result)
 {

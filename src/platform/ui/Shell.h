@@ -26,7 +26,9 @@ bool OpenDocument(std::u16string_view pathOrAddress);
 
 // Who is told of an open that failed after OpenDocument or ShellExecute had
 // taken it: the target and 31 (no program opens it), 2 (it does not
-// exist) or the opener's own exit status. None by default.
+// exist) or the opener's own exit status. None by default: a seam
+// (platform/SeamRegistry.h) that the application installs with its main
+// window.
 using OpenFailureHandler = std::function<void(const std::u16string& target, INT_PTR result)>;
 void SetOpenFailureHandler(OpenFailureHandler handler);
 

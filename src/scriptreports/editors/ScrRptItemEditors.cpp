@@ -462,7 +462,6 @@ bool EditScrRptHistogram(CScrRptItem& item, CWnd* pParent, const CScrRecordSet* 
 
 void InstallScrRptItemEditors()
 {
-    InstallScrRptDataItems();
     SetScrRptItemUi(CScrRptItem::KIND_TABLE, &EditScrRptTable, &CreateScrRptTableView);
     SetScrRptItemUi(CScrRptItem::KIND_GRAPH, &EditScrRptGraph, &CreateScrRptGraphView);
     SetScrRptItemUi(CScrRptItem::KIND_HISTOGRAM, &EditScrRptHistogram, &CreateScrRptGraphView);

@@ -7,7 +7,6 @@
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "core/ParallelQueue.h"
-#include "core/Seams.h"
 #include "core/SettingsFile.h"
 #include "core/SystemLog.h"
 #include "platform/ui/App.h"
@@ -15,6 +14,7 @@
 #include "spc/SPCManager.h"
 #include "spc/SPCPrint.h"
 #include "spc/SPCReport.h"
+#include "spc/editors/SPCReportDialogs.h"
 #include "spc/editors/SPCVariableEditors.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
@@ -23,8 +23,6 @@ namespace {
 
 // The sample files' kind in the file chooser's locations.
 constexpr int kSampleFileKind = 5;
-
-CSeamSlot<SPCReportOptionsEditor> g_OptionsEditor("SPC report options editor", "spc/editors");
 
 // The "public" keys of the program's settings file.
 SSPCWriteBackSettings ProgramWriteBackSettings(CWnd* pMainWnd)
@@ -58,12 +56,12 @@ CSPCMenuCommands::SState Completed(CSPCMenuCommands::SState state)
             const CFileSubsystem* pFiles = GetFileSubsystem();
             return pFiles != nullptr && pFiles->IsRestrictUser() != 0;
         };
+    if (!state.editReportOptions)
+        state.editReportOptions = &EditSPCReportOptions;
     return state;
 }
 
 } // namespace
-
-void SetSPCReportOptionsEditor(SPCReportOptionsEditor editor) { g_OptionsEditor.Set(std::move(editor)); }
 
 CSPCMenuCommands::CSPCMenuCommands(CSPCManager& manager, CEventServer& menu, CWnd* pMainWnd, SState state)
     : m_Manager(manager), m_Menu(menu), m_pMainWnd(pMainWnd), m_State(Completed(std::move(state)))
@@ -106,9 +104,7 @@ int CSPCMenuCommands::OnCommand(zEvent* pEvt)
         break;
     case kSPCCommandRegression:
     case kSPCCommandControlChart: {
-        const SPCReportOptionsEditor editor = g_OptionsEditor.Get();
-        if (!editor)
-            break;
+        const auto editor = m_State.editReportOptions;
         const CDefaults* pDefaults = GetDefaults();
         CParallelQueue* pQueue = pDefaults != nullptr ? pDefaults->GetIdleQueue4() : nullptr;
         if (pQueue == nullptr)

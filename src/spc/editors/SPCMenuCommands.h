@@ -13,20 +13,18 @@ class CSPCReport;
 class CWnd;
 struct zEvent;
 
-// Edits a report's options; true for OK. None until the option dialogs are
-// installed: a report command then does nothing.
-using SPCReportOptionsEditor = std::function<bool(CWnd* pParent, CSPCReport& report)>;
-void SetSPCReportOptionsEditor(SPCReportOptionsEditor editor);
-
 class CSPCMenuCommands {
 public:
-    // What the menu rules ask of the program; the defaults read the option
-    // key, the system log and the file subsystem.
+    // What the menu rules and the report commands ask of the program; the
+    // defaults read the option key, the system log and the file subsystem,
+    // and edit a report's options in its dialogs (EditSPCReportOptions).
     struct SState {
         std::function<bool()> securedMode;
         std::function<bool()> userLoggedOn;
         std::function<bool()> restrictUser;
         std::function<void(UINT id, bool gray)> grayItem;
+        // Edits a report's options; true for OK.
+        std::function<bool(CWnd* pParent, CSPCReport& report)> editReportOptions;
     };
 
     // Registers one set-up handler and a command handler per id on `menu`.

@@ -72,7 +72,6 @@ bool ChooseSPCSamples(const CStr& title, std::vector<CStr>& paths, WORD& allSamp
 
 void InstallSPCReportDialogs()
 {
-    SetSPCReportOptionsEditor(&EditSPCReportOptions);
     SetSPCSampleChooser(&ChooseSPCSamples);
     SetSPCVarComboBoxCreator(&CreateSPCVarComboBox);
 }

@@ -1,17 +1,11 @@
 #include "spc/editors/SPCVariableEditors.h"
 
-#include "spc/SPCValueClasses.h"
-
 #include "core/OptionKeys.h"
-#include "core/Seams.h"
 #include "spc/SPCVarList.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVCheckField.h"
 
 namespace {
-
-bool NothingOmitted(int) { return false; }
-SPCUserParameterOmittedSource g_pOmitted = &NothingOmitted;
 
 constexpr int kOptionKeyNoDualModel = 16;
 
@@ -36,15 +30,8 @@ void Hide(CWnd& dialog, UINT nID)
 
 } // namespace
 
-void SetSPCUserParameterOmittedSource(SPCUserParameterOmittedSource source)
-{
-    g_pOmitted = source ? source : &NothingOmitted;
-}
-
-const CSeam kSPCUserParameterFilterSeam("SPC user parameter filter", "spc/editors", [] { return g_pOmitted != &NothingOmitted; });
-
-CGLSPCOptionsEditor::CGLSPCOptionsEditor(CWnd* pParent, CBaseSPCVarList& list)
-    : CMessageFormDlg(pParent, IDD), m_List(list), m_Ticks(list)
+CGLSPCOptionsEditor::CGLSPCOptionsEditor(CWnd* pParent, CBaseSPCVarList& list, SPCUserParameterOmitted isOmitted)
+    : CMessageFormDlg(pParent, IDD), m_List(list), m_Ticks(list), m_IsOmitted(isOmitted)
 {
 }
 
@@ -55,7 +42,7 @@ bool CGLSPCOptionsEditor::AttachFields()
     AttachTicks(*this, m_Ticks);
     for (int k = 0; k < 3; ++k) {
         const UINT nID = IDC_USER_PARAMETER + static_cast<UINT>(k);
-        if (g_pOmitted(k)) {
+        if (m_IsOmitted != nullptr && m_IsOmitted(k)) {
             m_Ticks.OmitUserParameter(k);
             Hide(*this, nID);
             continue;
@@ -105,9 +92,9 @@ bool CGLSPCAdvancedEditor::AttachFields()
     return CMessageFormDlg::AttachFields();
 }
 
-bool EditSPCVariableList(CWnd* pParent, CBaseSPCVarList& list)
+bool EditSPCVariableList(CWnd* pParent, CBaseSPCVarList& list, SPCUserParameterOmitted isOmitted)
 {
-    CGLSPCOptionsEditor dialog(pParent, list);
+    CGLSPCOptionsEditor dialog(pParent, list, isOmitted);
     dialog.RunModal();
     return dialog.GetResult() == 0;
 }
@@ -134,6 +121,5 @@ bool AskSPCWriteBack(CWnd* pParent, WORD& doNotAsk)
 
 void InstallSPCVariableEditors()
 {
-    SetSPCVarListEditor(&EditSPCVariableList);
-    SetSPCUserParameterOmittedSource(&IsSPCUserParameterOmitted);
+    SetSPCVarListEditor([](CWnd* pParent, CBaseSPCVarList& list) { return EditSPCVariableList(pParent, list); });
 }

@@ -7,17 +7,24 @@
 #include <vector>
 
 #include "spc/SPCChooser.h"
+#include "spc/SPCValueClasses.h"
 #include "ui/MessageFormDlg.h"
 
 class CBaseSPCVarList;
 class CZVField;
 struct zEvent;
 
+// Which user parameters (index 0 to 2) are marked to be omitted: the
+// default sample's marks (IsSPCUserParameterOmitted) unless the caller
+// gives another answer.
+using SPCUserParameterOmitted = bool (*)(int index);
+
 class CGLSPCOptionsEditor : public CMessageFormDlg {
 public:
     enum : UINT { IDD = 495, IDC_MORE = 1899, IDC_USER_PARAMETER = 1843 };
 
-    CGLSPCOptionsEditor(CWnd* pParent, CBaseSPCVarList& list);
+    CGLSPCOptionsEditor(CWnd* pParent, CBaseSPCVarList& list,
+                        SPCUserParameterOmitted isOmitted = &IsSPCUserParameterOmitted);
     ~CGLSPCOptionsEditor() override;
 
     bool AttachFields() override;
@@ -30,6 +37,7 @@ public:
 private:
     CBaseSPCVarList& m_List;
     CSPCChooserTicks m_Ticks;
+    SPCUserParameterOmitted m_IsOmitted;
 };
 
 class CGLSPCAdvancedEditor : public CMessageFormDlg {
@@ -44,14 +52,10 @@ private:
     CSPCChooserTicks& m_Ticks;
 };
 
-// Which user parameters are marked to be omitted (index 0 to 2); none until
-// the program sets a source.
-using SPCUserParameterOmittedSource = bool (*)(int index);
-void SetSPCUserParameterOmittedSource(SPCUserParameterOmittedSource source);
-
 // Runs the chooser on the list; true when it closed with OK (the list then
 // holds the ticked variables).
-bool EditSPCVariableList(CWnd* pParent, CBaseSPCVarList& list);
+bool EditSPCVariableList(CWnd* pParent, CBaseSPCVarList& list,
+                         SPCUserParameterOmitted isOmitted = &IsSPCUserParameterOmitted);
 
 class CSPCSaveMessageBox : public CMessageFormDlg {
 public:

@@ -94,7 +94,8 @@ protected:
         CFileSpec folder;
         folder.SetDirectoryPath(CStr(halden::test::HomeFolder().u16string() + u"/"));
         ASSERT_TRUE(RegisterReportTypes(*m_pFiles, m_pManager, folder));
-        InstallAnalysisWindows();
+        // The real analysis windows.
+        SetAnalysisControllerFactory(nullptr);
         platform::PumpMessages();
     }
     void TearDown() override

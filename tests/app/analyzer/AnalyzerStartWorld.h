@@ -138,6 +138,15 @@ protected:
         for (int nUnit = 1; nUnit <= 4; ++nUnit)
             ProfileClearSection(CSettingsFile(MakePublicSettingsFileSpec()),
                                 CStr::FromUtf8("Unit " + std::to_string(nUnit)));
+        // Neither the offer of an analyzer nor the demonstration files: the
+        // tests that want them set their own.
+        services.onNoUnit = [] {};
+        services.onDemoUnit = [](const CInstConfigHalden&) {};
+        // Controllers that only remember their kind: the analysis windows'
+        // tests bring the real ones back.
+        SetAnalysisControllerFactory([](const SAnalysisControllerArgs& args) -> std::unique_ptr<CAnalysisControllerItem> {
+            return std::make_unique<CAnalysisControllerStandIn>(args.nKind);
+        });
         services.onSetupCreated = [this](CInstInitHalden* pSetup) { setups.emplace_back(pSetup); };
         services.onSetupRemoved = [this](CInstInitHalden* pSetup) {
             for (const CSetupRef& setup : setups)

@@ -28,6 +28,7 @@
 #include "reportui/ReportTypeWin.h"
 #include "scriptreports/ScrRpt1DStat.h"
 #include "scriptreports/ScrRpt2DStat.h"
+#include "scriptreports/ScrRptDataItems.h"
 #include "scriptreports/ScrStatItemUi.h"
 #include "scriptreports/editors/ScrRptEditorsTestUtil.h"
 #include "scriptreports/editors/ScrStatEditors.h"
@@ -125,6 +126,7 @@ protected:
         ResetShowIfConditionCounts();
         InstallHaldenScriptKind();
         InstallScrRecordTableAccess();
+        InstallScrRptDataItems();
         InstallScriptReportEditors();
         m_pSet = m_Registry.Create(CStr(u"Pressures"));
         m_pSet->SetChannelCount(2);

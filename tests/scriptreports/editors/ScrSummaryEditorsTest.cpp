@@ -28,6 +28,7 @@
 #include "sample/SampleLog.h"
 #include "scriptreports/ScrRecordWindow.h"
 #include "scriptreports/ScrRptData.h"
+#include "scriptreports/ScrRptDataItems.h"
 #include "scriptreports/ScrRptLog.h"
 #include "scriptreports/ScrRptSummary.h"
 #include "scriptreports/ScrRptViews.h"
@@ -84,6 +85,7 @@ protected:
         ResetShowIfConditionCounts();
         InstallHaldenScriptKind();
         InstallScrRecordTableAccess();
+        InstallScrRptDataItems();
         InstallScriptReportEditors();
         ASSERT_TRUE(AttachLogUIDouble(m_pLog, "scrsummary.LOG"));
         m_pTop = new CWnd();

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "core/Defaults.h"
 #include "core/Event.h"
@@ -29,7 +31,6 @@ protected:
     }
     void TearDown() override
     {
-        SetSPCReportOptionsEditor({});
         SetSPCVarListEditor(nullptr);
         m_pSPC.reset();
         m_pManager.reset();
@@ -39,6 +40,10 @@ protected:
     CSPCMenuCommands::SState State(bool secured, bool loggedOn, bool restrict)
     {
         CSPCMenuCommands::SState state;
+        state.editReportOptions = [this](CWnd*, CSPCReport& report) {
+            m_ReportKinds.push_back(dynamic_cast<CSPCControl*>(&report) != nullptr ? "control" : "regression");
+            return m_bAcceptOptions;
+        };
         state.securedMode = [secured] { return secured; };
         state.userLoggedOn = [loggedOn] { return loggedOn; };
         state.restrictUser = [restrict] { return restrict; };
@@ -51,6 +56,9 @@ protected:
     std::unique_ptr<CFileManager> m_pManager;
     std::unique_ptr<CRirOveSPCManager> m_pSPC;
     std::map<UINT, bool> m_Gray;
+    // The reports whose options were edited, and the answer of the editor.
+    std::vector<std::string> m_ReportKinds;
+    bool m_bAcceptOptions = false;
 };
 
 TEST_F(SPCMenuCommandsTest, MenuRules)
@@ -99,26 +107,17 @@ TEST_F(SPCMenuCommandsTest, CommandsRunTheirWork)
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(m_pSPC->GetVarList().Find(108), 1);
 
-    // Without option dialogs the report commands do nothing.
-    CParallelQueue& queue = *m_pDefaults->GetIdleQueue4();
-    menu.Raise(nullptr, EVT_MENU_COMMAND, 1087);
-    EXPECT_TRUE(queue.IsEmpty());
-
     // 1087 edits a control chart, 1086 a regression; OK queues the print
     // job, Cancel nothing.
-    std::vector<std::string> kinds;
-    bool accept = false;
-    SetSPCReportOptionsEditor([&](CWnd*, CSPCReport& report) {
-        kinds.push_back(dynamic_cast<CSPCControl*>(&report) != nullptr ? "control" : "regression");
-        return accept;
-    });
+    CParallelQueue& queue = *m_pDefaults->GetIdleQueue4();
+    m_bAcceptOptions = false;
     menu.Raise(nullptr, EVT_MENU_COMMAND, 1087);
     EXPECT_TRUE(queue.IsEmpty());
-    accept = true;
+    m_bAcceptOptions = true;
     menu.Raise(nullptr, EVT_MENU_COMMAND, 1086);
     EXPECT_FALSE(queue.IsEmpty());
     queue.CancelAll();
-    EXPECT_EQ(kinds, (std::vector<std::string>{"control", "regression"}));
+    EXPECT_EQ(m_ReportKinds, (std::vector<std::string>{"control", "regression"}));
     EXPECT_EQ(unhandled, 0);
 
     // Gone with the commands object: the menu handles nothing of them.

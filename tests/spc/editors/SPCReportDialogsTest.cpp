@@ -133,7 +133,6 @@ protected:
     }
     void TearDown() override
     {
-        SetSPCReportOptionsEditor({});
         SetSPCSampleChooser(nullptr);
         SetSPCVarComboBoxCreator(nullptr);
         ClearOptionKey(kOptionKeySecuredMode);

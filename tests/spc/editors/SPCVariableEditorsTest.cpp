@@ -68,14 +68,12 @@ TEST(SPCVariableEditorsTest, CancelKeepsTheListAndAnOmittedParameterDrops)
     EXPECT_EQ(list.Find(109), -1);
     EXPECT_EQ(list.Find(150), -1);
 
-    SetSPCUserParameterOmittedSource([](int index) { return index == 0; });
     platform::test::OnNextModalDialog([&](CDialog& shown) {
         EXPECT_FALSE(shown.GetDlgItem(Box(143))->IsWindowVisible());
         EXPECT_TRUE(shown.GetDlgItem(Box(144))->IsWindowVisible());
         EXPECT_TRUE(platform::test::ClickControl(&shown, IDOK));
     });
-    EXPECT_TRUE(EditSPCVariableList(nullptr, list));
-    SetSPCUserParameterOmittedSource(nullptr);
+    EXPECT_TRUE(EditSPCVariableList(nullptr, list, [](int index) { return index == 0; }));
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(list.Find(143), -1);
     EXPECT_EQ(list.Find(108), 1);

@@ -66,17 +66,9 @@ int CCalDGXCommands::OnSetupMenu(zEvent*)
     return 0;
 }
 
-void InstallDegasCalibrationCommands()
+void AddDegasCalibrationCommands(SDegasUnitHooks& hooks)
 {
-    static bool s_bInstalled = false;
-    if (s_bInstalled)
-        return;
-    s_bInstalled = true;
-    SDegasUnitHooks& hooks = GetDegasUnitHooks();
-    auto connected = hooks.onConnected;
-    hooks.onConnected = [connected](CInstrumentSystemKex& unit) {
-        if (connected)
-            connected(unit);
+    hooks.addCalibrationCommands = [](CInstrumentSystemKex& unit) {
         if (CCalSystemDGX* pCal = FindDegasCalibration(&unit))
             unit.KeepPart(std::make_shared<CCalDGXCommands>(*pCal, unit.GetKexConfig(),
                                                             CInstrumentControllerBase::GetMenuServer()));

@@ -410,25 +410,14 @@ std::shared_ptr<CDiagDataDGX> EnsureDegasDiagnostics(CInstrumentSystemKex& unit)
     return pDiagnostics;
 }
 
-void InstallDegasCalibration()
+void AddDegasCalibration(SDegasUnitHooks& hooks)
 {
-    static bool s_bInstalled = false;
-    if (s_bInstalled)
-        return;
-    s_bInstalled = true;
-    SDegasUnitHooks& hooks = GetDegasUnitHooks();
-    auto created = hooks.onCreated;
-    hooks.onCreated = [created](CInstrumentSystemKex& unit) {
-        if (created)
-            created(unit);
+    hooks.onCreated = [](CInstrumentSystemKex& unit) {
         if (unit.GetKexConfig() == nullptr)
             return;
         Objects()[&unit] = std::make_shared<CCalSystemDGX>(nullptr, unit.GetKexConfig(), unit.GetInstLog());
     };
-    auto connected = hooks.onConnected;
-    hooks.onConnected = [connected](CInstrumentSystemKex& unit) {
-        if (connected)
-            connected(unit);
+    hooks.onConnected = [](CInstrumentSystemKex& unit) {
         CCalSystemDGX* pCal = FindDegasCalibration(&unit);
         CInstrumentDGX* pInstrument = unit.GetInstrument();
         if (pCal == nullptr || pInstrument == nullptr)
@@ -441,38 +430,23 @@ void InstallDegasCalibration()
         // The zero and servo calibrations come after the object started.
         AddDegasCalibrationWizards(unit);
     };
-    auto block = hooks.onCalibrationBlock;
-    hooks.onCalibrationBlock = [block](CInstrumentSystemKex& unit, const BYTE* p72) {
-        if (block)
-            block(unit, p72);
+    hooks.onCalibrationBlock = [](CInstrumentSystemKex& unit, const BYTE* p72) {
         if (CCalSystemDGX* pCal = FindDegasCalibration(&unit))
             pCal->OnCalibrationBlock(p72);
     };
-    auto report = hooks.writeCalibrationReport;
-    hooks.writeCalibrationReport = [report](CInstrumentSystemKex& unit, std::u16string& text) {
-        if (report)
-            report(unit, text);
+    hooks.writeCalibrationReport = [](CInstrumentSystemKex& unit, std::u16string& text) {
         if (CCalSystemDGX* pCal = FindDegasCalibration(&unit))
             pCal->WriteReport(text);
     };
-    auto load = hooks.loadCalibration;
-    hooks.loadCalibration = [load](CInstrumentSystemKex& unit, const CFileSpec& file) {
-        if (load)
-            load(unit, file);
+    hooks.loadCalibration = [](CInstrumentSystemKex& unit, const CFileSpec& file) {
         if (CCalSystemDGX* pCal = FindDegasCalibration(&unit))
             pCal->LoadFromFile(file);
     };
-    auto save = hooks.saveCalibration;
-    hooks.saveCalibration = [save](CInstrumentSystemKex& unit, const CFileSpec& file) {
-        if (save)
-            save(unit, file);
+    hooks.saveCalibration = [](CInstrumentSystemKex& unit, const CFileSpec& file) {
         if (CCalSystemDGX* pCal = FindDegasCalibration(&unit))
             pCal->SaveToFile(file);
     };
-    auto destroying = hooks.onDestroying;
-    hooks.onDestroying = [destroying](CInstrumentSystemKex& unit) {
-        if (destroying)
-            destroying(unit);
+    hooks.onDestroying = [](CInstrumentSystemKex& unit) {
         Objects().erase(&unit);
         Diagnostics().erase(&unit);
     };

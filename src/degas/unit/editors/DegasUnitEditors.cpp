@@ -1,21 +1,29 @@
 #include "degas/unit/editors/DegasUnitEditors.h"
 
-// Each file installs its own. The calibration's connect hook runs after the
-// degas system's (InstallDegasSystems, installed before) and before the
-// calibration commands', in this order.
+#include <utility>
+
+#include "degas/unit/InstrumentSystemKex.h"
+#include "degas/unit/editors/DegasUnitWindows.h"
+
+// The pieces of the other files: each installs the seams its file answers,
+// or fills its members of the unit's hooks.
 void InstallDegixDialogs();
 void InstallDegixStepEditors();
 void InstallDegasWizards();
-void InstallDegasCalibration();
-void InstallDegasCalibrationCommands();
-void InstallDegasUnitWindows();
+void AddDegasCalibration(SDegasUnitHooks& hooks);
+void AddDegasCalibrationCommands(SDegasUnitHooks& hooks);
 
 void InstallDegasUnitEditors()
 {
     InstallDegixDialogs();
     InstallDegixStepEditors();
     InstallDegasWizards();
-    InstallDegasCalibration();
-    InstallDegasCalibrationCommands();
-    InstallDegasUnitWindows();
+    // The unit's hooks in one record, set once: the views of its windows,
+    // the calibration object (its start after the unit's degas system) and
+    // the calibration's commands after it.
+    SDegasUnitHooks hooks;
+    hooks.view = &DegasUnitView;
+    AddDegasCalibration(hooks);
+    AddDegasCalibrationCommands(hooks);
+    SetDegasUnitHooks(std::move(hooks));
 }

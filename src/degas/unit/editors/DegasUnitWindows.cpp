@@ -73,8 +73,3 @@ SDegasUnitView DegasUnitView(EDegasUnitView kind)
     }
     return view;
 }
-
-void InstallDegasUnitWindows()
-{
-    GetDegasUnitHooks().view = &DegasUnitView;
-}

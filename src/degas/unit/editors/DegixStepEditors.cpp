@@ -415,17 +415,17 @@ bool RunSeriesEditor(CScrAnlStep& step, CWnd* pParent, bool bEditable, CScrRecor
 
 void InstallDegixStepEditors()
 {
-    RegisterScrStepEditor(typeid(CScrDGXCommentStep), &RunSnapshotEditor<CScrDGXCommentStep, CScrDGXCommentStepEditor>);
-    RegisterScrStepEditor(typeid(CScrDGXRecordStart), &RunSeriesEditor<CScrDGXRecordStart, CScrDGXRecordStartEdit>);
-    RegisterScrStepEditor(typeid(CScrDGXStoreRecording),
-                          &RunSeriesEditor<CScrDGXStoreRecording, CScrDGXStoreRecordingEdit>);
-    RegisterScrStepEditor(typeid(CScrDGXRepeatStart), &RunSnapshotEditor<CScrDGXRepeatStart, CScrDGXRepeatStartEditor>);
-    RegisterScrStepEditor(typeid(CScrDGXSetServo), &RunSnapshotEditor<CScrDGXSetServo, CScrDGXSetServoEditor>);
-    RegisterScrStepEditor(typeid(CScrDGXSetTemperature),
-                          &RunSnapshotEditor<CScrDGXSetTemperature, CScrDGXSetTemperatureEditor>);
-    RegisterScrStepEditor(typeid(CScrDGXMeasureOutgasLeakBase),
-                          &RunSnapshotEditor<CScrDGXMeasureOutgasLeakBase, CScrDGXMeasureOutgasLeakBaseEditor>);
-    RegisterScrStepEditor(typeid(CScrDGXMeasureOutgasLeak),
-                          &RunSeriesEditor<CScrDGXMeasureOutgasLeak, CScrDGXMeasureOutgasLeakEditor>);
-    RegisterScrStepEditor(typeid(CScrDGXWait), &RunSnapshotEditor<CScrDGXWait, CScrDGXWaitEditor>);
+    SetDegixStepEditor(typeid(CScrDGXCommentStep), &RunSnapshotEditor<CScrDGXCommentStep, CScrDGXCommentStepEditor>);
+    SetDegixStepEditor(typeid(CScrDGXRecordStart), &RunSeriesEditor<CScrDGXRecordStart, CScrDGXRecordStartEdit>);
+    SetDegixStepEditor(typeid(CScrDGXStoreRecording),
+                       &RunSeriesEditor<CScrDGXStoreRecording, CScrDGXStoreRecordingEdit>);
+    SetDegixStepEditor(typeid(CScrDGXRepeatStart), &RunSnapshotEditor<CScrDGXRepeatStart, CScrDGXRepeatStartEditor>);
+    SetDegixStepEditor(typeid(CScrDGXSetServo), &RunSnapshotEditor<CScrDGXSetServo, CScrDGXSetServoEditor>);
+    SetDegixStepEditor(typeid(CScrDGXSetTemperature),
+                       &RunSnapshotEditor<CScrDGXSetTemperature, CScrDGXSetTemperatureEditor>);
+    SetDegixStepEditor(typeid(CScrDGXMeasureOutgasLeakBase),
+                       &RunSnapshotEditor<CScrDGXMeasureOutgasLeakBase, CScrDGXMeasureOutgasLeakBaseEditor>);
+    SetDegixStepEditor(typeid(CScrDGXMeasureOutgasLeak),
+                       &RunSeriesEditor<CScrDGXMeasureOutgasLeak, CScrDGXMeasureOutgasLeakEditor>);
+    SetDegixStepEditor(typeid(CScrDGXWait), &RunSnapshotEditor<CScrDGXWait, CScrDGXWaitEditor>);
 }

@@ -76,6 +76,7 @@ protected:
         EXPECT_EQ(platform::test::PendingModalActions(), 0);
         GetLogger()->Detach();
         ClearScrStepEditors();
+        ClearDegixStepEditors();
         ReleaseStepPrototypes();
         EditorWindowTest::TearDown();
     }
