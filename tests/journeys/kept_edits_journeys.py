@@ -22,7 +22,7 @@ from halden_desktop import (check, enabled, name_of, note, role_of, run_journey,
                             wait_for, walk)
 from journeys import fields_after, new_sample, no_message, save_and_close  # noqa: E402
 from degas_journeys import add_demonstration_degas_unit  # noqa: E402
-from degas_windows_journeys import condition_editor, quick_start_window  # noqa: E402
+from degas_windows_journeys import condition_editor, edit_evacuation_time, quick_start_window  # noqa: E402
 
 import gi  # noqa: E402
 gi.require_version("Atspi", "2.0")
@@ -58,16 +58,8 @@ def journey_quick_start_finish_return(session):
     add_demonstration_degas_unit(run)
     window, edit = quick_start_window(run)
     editor = condition_editor(run, window, edit, 2)
-    field = fields_after(editor, "Evacuation time:")[0]
-    before = text_of(field).strip()
+    before = edit_evacuation_time(run, window, editor, lambda before: "4" if before == "3" else "3")
     typed = "4" if before == "3" else "3"
-    run.set_text(field, typed)
-    run.key("Tab")
-    run.click_button("Save", editor)
-    run.click_button("Close", editor)
-    run.gone(editor, "the condition editor")
-    undo = run.find("push button", "Undo Changes", window)
-    wait_for("Undo Changes enabled after the edit", lambda: enabled(undo))
     run.click_button("Finish", window)
     question, text, default = wait_for("the question after Finish, its default button focused",
                                        lambda: question_shown(run, r"quick-start conditions were changed"))

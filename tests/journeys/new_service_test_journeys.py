@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from halden_desktop import (check, enabled, extents, name_of, note, role_of, run_journey,  # noqa: E402
                             screenshot_region_not_blank, text_of, wait_for, walk)
 from journeys import choose_files, no_message  # noqa: E402
-from analyzer_journeys import add_demonstration_analyzer, document_window, document_windows  # noqa: E402
+from analyzer_journeys import add_demonstration_analyzer, document_windows  # noqa: E402
 from service_journeys import (ANALYZER_TEST, DEGAS_TEST, add_degas_unit, close_script_window, menu_path,  # noqa: E402
                               run_result, run_to_end, script_window, service_engineer_settings)
 
