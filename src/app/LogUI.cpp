@@ -203,9 +203,9 @@ int CLogUI::Post(const CStr& text, int kind, void* pParent)
     // the Yes that nobody gave; the line is in the log already. An error
     // waits until the open box has closed.
     if (m_bBoxOpen) {
-        if (kind == LOG_KIND_YESNO)
+        if (kind == LOG_KIND_YESNO || kind == LOG_KIND_YESNO_DEFAULT_NO)
             return LOG_ANSWER_NO;
-        if (kind == LOG_KIND_YESNOCANCEL || kind == LOG_KIND_OKCANCEL)
+        if (kind == LOG_KIND_YESNOCANCEL || kind == LOG_KIND_OKCANCEL || kind == LOG_KIND_YESNOCANCEL_DEFAULT_NO)
             return LOG_ANSWER_CANCEL;
         m_DeferredErrors.push_back(text);
         return LOG_ANSWER_OK;
@@ -215,6 +215,9 @@ int CLogUI::Post(const CStr& text, int kind, void* pParent)
     case LOG_KIND_YESNO: type |= MB_YESNO | MB_ICONQUESTION; break;
     case LOG_KIND_YESNOCANCEL: type |= MB_YESNOCANCEL | MB_ICONQUESTION; break;
     case LOG_KIND_OKCANCEL: type |= MB_OKCANCEL | MB_ICONQUESTION; break;
+    // Yes would throw the user's work away: Return answers No.
+    case LOG_KIND_YESNO_DEFAULT_NO: type |= MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2; break;
+    case LOG_KIND_YESNOCANCEL_DEFAULT_NO: type |= MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2; break;
     default: type |= MB_OK | MB_ICONEXCLAMATION; break;
     }
     CWnd* pOwner = pParent != nullptr ? static_cast<CWnd*>(pParent) : pMain;

@@ -388,7 +388,13 @@ CContainer* CMainFrameBase::CreateNewFile(WORD nDataId)
     CFileSubsystem* pFiles = GetFileSubsystem();
     CSampleFiles& hooks = GetSampleFiles();
     CFileSpec spec(FolderOf(pFiles ? pFiles->GetSamplesLocation() : nullptr));
-    spec.SetFileName(CStr(u"*.SMP"));
+    // Named as the next new sample, with the extension of its own kind's
+    // files: a service test's file reserves its record codes by extension,
+    // and a test named as a sample could not store its recorded data.
+    const auto type = m_FileTypes.find(nDataId);
+    const bool bOwnMask = type != m_FileTypes.end() && type->second.strMask.Find(u"*.") == 0 &&
+                          type->second.strMask.GetLength() > 2 && type->second.strMask.Find(u';') < 0;
+    spec.SetFileName(bOwnMask ? type->second.strMask : CStr(u"*.SMP"));
     spec = hooks.MakeNewSampleFileSpec(spec);
     if (CCoordSubset* pDefault = pFiles ? pFiles->GetGeneralDefault() : nullptr)
         if (CSubsetFile* pFile = pDefault->GetSubsetFile())

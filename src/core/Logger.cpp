@@ -37,7 +37,8 @@ constexpr UINT IDS_ANSWER_CANCEL = 3636;
 
 bool IsQuestionKind(int kind)
 {
-    return kind == LOG_KIND_YESNO || kind == LOG_KIND_YESNOCANCEL || kind == LOG_KIND_OKCANCEL;
+    return kind == LOG_KIND_YESNO || kind == LOG_KIND_YESNOCANCEL || kind == LOG_KIND_OKCANCEL ||
+           kind == LOG_KIND_YESNO_DEFAULT_NO || kind == LOG_KIND_YESNOCANCEL_DEFAULT_NO;
 }
 
 UINT AnswerTextId(int kind, int answer)
@@ -103,9 +104,11 @@ int CLogger::QueuedAnswer(int kind)
 {
     switch (kind) {
     case LOG_KIND_YESNO:
+    case LOG_KIND_YESNO_DEFAULT_NO:
         return LOG_ANSWER_NO;
     case LOG_KIND_YESNOCANCEL:
     case LOG_KIND_OKCANCEL:
+    case LOG_KIND_YESNOCANCEL_DEFAULT_NO:
         return LOG_ANSWER_CANCEL;
     default:
         return 0;
@@ -429,6 +432,26 @@ int CLogPost::LogAskOkCancelId(UINT nStringID, void* pParent)
     return Ask(CStr(nStringID), LOG_KIND_OKCANCEL, pParent);
 }
 
+int CLogPost::LogAskYesNoDefaultNo(const CStr& text, void* pParent)
+{
+    return text.IsEmpty() ? m_nAnswer : Ask(text, LOG_KIND_YESNO_DEFAULT_NO, pParent);
+}
+
+int CLogPost::LogAskYesNoDefaultNoId(UINT nStringID, void* pParent)
+{
+    return Ask(CStr(nStringID), LOG_KIND_YESNO_DEFAULT_NO, pParent);
+}
+
+int CLogPost::LogAskYesNoCancelDefaultNo(const CStr& text, void* pParent)
+{
+    return text.IsEmpty() ? m_nAnswer : Ask(text, LOG_KIND_YESNOCANCEL_DEFAULT_NO, pParent);
+}
+
+int CLogPost::LogAskYesNoCancelDefaultNoId(UINT nStringID, void* pParent)
+{
+    return Ask(CStr(nStringID), LOG_KIND_YESNOCANCEL_DEFAULT_NO, pParent);
+}
+
 void CLogPost::LogPostErrorCode(int code, const CFileSpec& file)
 {
     LogPostErrorCodeText(code, file.GetPath());
@@ -459,5 +482,18 @@ int LogAskYesNoCancel(const CStr& text, void* pParent) { return CLogPost().LogAs
 int LogAskYesNoCancelId(UINT nStringID, void* pParent) { return CLogPost().LogAskYesNoCancelId(nStringID, pParent); }
 int LogAskOkCancel(const CStr& text, void* pParent) { return CLogPost().LogAskOkCancel(text, pParent); }
 int LogAskOkCancelId(UINT nStringID, void* pParent) { return CLogPost().LogAskOkCancelId(nStringID, pParent); }
+int LogAskYesNoDefaultNo(const CStr& text, void* pParent) { return CLogPost().LogAskYesNoDefaultNo(text, pParent); }
+int LogAskYesNoDefaultNoId(UINT nStringID, void* pParent)
+{
+    return CLogPost().LogAskYesNoDefaultNoId(nStringID, pParent);
+}
+int LogAskYesNoCancelDefaultNo(const CStr& text, void* pParent)
+{
+    return CLogPost().LogAskYesNoCancelDefaultNo(text, pParent);
+}
+int LogAskYesNoCancelDefaultNoId(UINT nStringID, void* pParent)
+{
+    return CLogPost().LogAskYesNoCancelDefaultNoId(nStringID, pParent);
+}
 void LogPostErrorCode(int code, const CFileSpec& file) { CLogPost().LogPostErrorCode(code, file); }
 void LogPostErrorCodeText(int code, const CStr& path) { CLogPost().LogPostErrorCodeText(code, path); }

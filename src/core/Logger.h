@@ -41,6 +41,10 @@ enum ELogKind : int {
     LOG_KIND_YESNO = 4,        // question: Yes, No
     LOG_KIND_YESNOCANCEL = 5,  // question: Yes, No, Cancel
     LOG_KIND_OKCANCEL = 6,     // question: OK, Cancel
+    // The questions whose Yes throws away what the user changed or entered:
+    // No is the default answer, so that Return keeps the user's work.
+    LOG_KIND_YESNO_DEFAULT_NO = 7,       // question: Yes, No (No the default)
+    LOG_KIND_YESNOCANCEL_DEFAULT_NO = 8, // question: Yes, No, Cancel (No the default)
 };
 
 // The answers.
@@ -112,8 +116,8 @@ public:
     // The texts posted while no window was attached or the file was closed.
     const std::vector<CStr>& GetQueue() const { return m_Queue; }
 
-    // The answer a queued text of the kind gets at once: 1 (No) for kind 4,
-    // 2 (Cancel) for kinds 5 and 6, 0 for every other kind.
+    // The answer a queued text of the kind gets at once: 1 (No) for kinds 4
+    // and 7, 2 (Cancel) for kinds 5, 6 and 8, 0 for every other kind.
     static int QueuedAnswer(int kind);
 
 private:
@@ -171,6 +175,11 @@ public:
     int LogAskYesNoCancelId(UINT nStringID, void* pParent = nullptr);
     int LogAskOkCancel(const CStr& text, void* pParent = nullptr);
     int LogAskOkCancelId(UINT nStringID, void* pParent = nullptr);
+    // A question whose Yes discards the user's changes, with No as default.
+    int LogAskYesNoDefaultNo(const CStr& text, void* pParent = nullptr);
+    int LogAskYesNoDefaultNoId(UINT nStringID, void* pParent = nullptr);
+    int LogAskYesNoCancelDefaultNo(const CStr& text, void* pParent = nullptr);
+    int LogAskYesNoCancelDefaultNoId(UINT nStringID, void* pParent = nullptr);
     // A file error as an error box naming the file: string 3600 with the
     // path, the code and the code's text (the runtime library's message for
     // codes below 1000, else string code + 2616). Nothing for an empty path.
@@ -206,6 +215,10 @@ int LogAskYesNoCancel(const CStr& text, void* pParent = nullptr);
 int LogAskYesNoCancelId(UINT nStringID, void* pParent = nullptr);
 int LogAskOkCancel(const CStr& text, void* pParent = nullptr);
 int LogAskOkCancelId(UINT nStringID, void* pParent = nullptr);
+int LogAskYesNoDefaultNo(const CStr& text, void* pParent = nullptr);
+int LogAskYesNoDefaultNoId(UINT nStringID, void* pParent = nullptr);
+int LogAskYesNoCancelDefaultNo(const CStr& text, void* pParent = nullptr);
+int LogAskYesNoCancelDefaultNoId(UINT nStringID, void* pParent = nullptr);
 void LogPostErrorCode(int code, const CFileSpec& file);
 void LogPostErrorCodeText(int code, const CStr& path);
 

@@ -432,7 +432,7 @@ void CAnalysisSamplesData::LoadEntry(int i, const CFileSpec& file, LONG nAccess,
     std::shared_ptr<CSampleBase> pSample;
     const bool bExists = FileExists(file);
     if (!bMustExist || bExists) {
-        std::unique_ptr<CCoordSubset> pObject = CreateObjectForCode(m_nDataCode, file, nAccess, true);
+        std::unique_ptr<CCoordSubset> pObject = CreateObjectForCode(GetEntryFileCode(), file, nAccess, true);
         if (auto* pAsSample = dynamic_cast<CSampleBase*>(pObject.get())) {
             (void)pObject.release();
             pSample.reset(pAsSample);

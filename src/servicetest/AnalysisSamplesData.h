@@ -90,6 +90,9 @@ public:
     virtual bool BrowseForEntries(int a, bool bSeveral);
     // False when another entry holds the file (4988 posted).
     virtual bool CheckDuplicate(int i, const CFileSpec& file);
+    // The data code of the files the entries hold, which LoadEntry opens
+    // and the field group's New button makes: the list's own data code here.
+    virtual WORD GetEntryFileCode() const { return m_nDataCode; }
 
     // ---- entries ---------------------------------------------------------------------
     int GetEntryCount() const { return m_nEntryCount; }

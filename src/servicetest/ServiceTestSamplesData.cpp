@@ -52,6 +52,11 @@ void CServiceTestSamplesData::SetDefaults()
     CAnalysisSamplesData::SetDefaults();
 }
 
+WORD CServiceTestSamplesData::GetEntryFileCode() const
+{
+    return GetScriptInstrumentKind(m_nKind).GetScriptSampleDataId();
+}
+
 std::shared_ptr<CScrSample> CServiceTestSamplesData::GetTestSample(int i) const
 {
     return std::dynamic_pointer_cast<CScrSample>(GetSampleEntry(i));
@@ -80,9 +85,8 @@ void CServiceTestSamplesData::LoadEntry(int i, const CFileSpec& file, LONG nAcce
             frames.HandBack(pFrame, std::move(pShared));
         }
     }
-    const WORD nCode = GetScriptInstrumentKind(m_nKind).GetScriptSampleDataId();
     std::shared_ptr<CSampleBase> pSample;
-    std::unique_ptr<CCoordSubset> pObject = CreateObjectForCode(nCode, file, nAccess, true);
+    std::unique_ptr<CCoordSubset> pObject = CreateObjectForCode(GetEntryFileCode(), file, nAccess, true);
     if (auto* pAsSample = dynamic_cast<CSampleBase*>(pObject.get())) {
         (void)pObject.release();
         pSample.reset(pAsSample);

@@ -16,6 +16,9 @@
 // entry then stays empty and its file is cleared. A file an editor frame
 // shows is shared with that frame, as every run list does.
 //
+// New (the field group's button) makes a service-test file of the unit's
+// kind, the kind LoadEntry opens.
+//
 // BrowseForEntries: the chooser (preset 3, caption 4420, the kind's file
 // mask, the script folder, accepted-status mask 8); a chosen file is set into
 // the entry with the status check and loaded again; a name that does not
@@ -50,6 +53,10 @@ public:
     void SetStopMark(bool bStop) override { m_bStopMark = bStop; }
     void LoadEntry(int i, const CFileSpec& file, LONG nAccess, bool bMustExist) override;
     bool BrowseForEntries(int a, bool bSeveral) override;
+    // A service-test file of the unit's kind (1050 analyzer, 1620 degas
+    // unit), not a file of the list's own record code, which no file object
+    // answers.
+    WORD GetEntryFileCode() const override;
 
     bool IsStopMarked() const { return m_bStopMark; }
     int GetInstrumentKind() const { return m_nKind; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "instrument/WireBytes.h"
@@ -40,6 +41,7 @@ constexpr DWORD kSaturationReady = 492;
 constexpr DWORD kPointsReady = 504;
 
 // Analysis-parameter block fields.
+constexpr DWORD kSampleMass = 4;
 constexpr DWORD kMeasureFreeSpace = 33;
 constexpr DWORD kNoSaturation = 64;
 constexpr DWORD kWaitOperator = 231;
@@ -308,7 +310,11 @@ void CSimulateOper::TakePoint(int nPort)
     const float s = 741.0F + static_cast<float>(nPort) + 0.1F * static_cast<float>(k);
     const float p = t * 760.0F + static_cast<float>(nPort);
     const float q = p / 10.0F;
-    const float third = q - p / 40.0F;
+    // The status item is the quantity adsorbed per gram, as the status views
+    // show it (cm³/g STP): the amount q - p / 40 over the block's sample
+    // mass; 0 when the block holds no mass above 0.
+    const float mass = GetFloat(block + kSampleMass);
+    const float third = mass > 0.0F && std::isfinite(mass) ? (q - p / 40.0F) / mass : 0.0F;
     const std::int32_t nTag = TimeTag(nPort);
     const bool bAdsorption = k < GetU16(block + kAdsorptionCount);
 

@@ -20,7 +20,8 @@
 //          0 running, 1 suspended, 2 active, 3-5 set with every point,
 //          6 uint16 33 while active, 24 uint16 points taken, 26 uint16
 //          total points, 28 float pressure, 32 float relative pressure,
-//          36 float third value, 40 float saturation pressure, 44 uint16
+//          36 float quantity adsorbed per gram of the sample (cm³/g STP,
+//          below), 40 float saturation pressure, 44 uint16
 //          seconds since the start (run time, below), 46 waiting for the
 //          operator, 47 display phase (2 measuring, 3 finishing), 48 int32
 //          progress in percent
@@ -53,6 +54,11 @@
 // operator, 5 points, 6 finishing; each step waits about 4 ticks. A block
 // of more than 1000 points runs 1000; a port outside 0 to 2 in a request or
 // a block is ignored.
+//
+// Point k of port n at the block's target t: pressure p = 760 t + n, the
+// point's quantity q = p / 10 (the amount of the 107 and 108 points), and
+// in the port record the quantity adsorbed per gram, (q - p / 40) / m with
+// m the block's sample mass (offset 4), or 0 when m is not above 0.
 #include <cstdint>
 #include <functional>
 #include <vector>

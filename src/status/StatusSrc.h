@@ -35,9 +35,8 @@
 // needed.
 //
 // With a port's sample the source keeps what the program reads the port's
-// readings against (SPortSampleBasis): the sample's mass and, where the
-// program and not the analyzer fixes it, the saturation pressure that the
-// sample's reports use. A port that is cleared keeps the basis of its last
+// readings against (SPortSampleBasis): where the program and not the
+// analyzer fixes it, the saturation pressure that the sample's reports use. A port that is cleared keeps the basis of its last
 // sample, as its readings are still that sample's.
 //
 // The source also carries an analysis's per-port data requests (device
@@ -61,7 +60,6 @@ class CInstConfigBase;
 
 // What the program reads a port's readings against.
 struct SPortSampleBasis {
-    double mass = 0.0;      // g; 0: not known (no per-gram figure)
     double poInUse = 0.0;   // mmHg; 0: the analyzer's own saturation pressure is the one in use
 };
 

@@ -173,7 +173,7 @@ bool CContainer::CanClose()
         return true;
     }
     if (AnyViewHasError()) {
-        if (IsModified() && LogAskYesNo(CStr(IDS_CLOSE_ERRORS), static_cast<CWnd*>(this)) == LOG_ANSWER_NO)
+        if (IsModified() && LogAskYesNoDefaultNo(CStr(IDS_CLOSE_ERRORS), static_cast<CWnd*>(this)) == LOG_ANSWER_NO)
             return false;
         DiscardChanges();
         return true;

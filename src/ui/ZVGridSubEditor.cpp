@@ -480,7 +480,7 @@ int CZVGridSubEditor::OnDeleteButton(zEvent* /*pEvt*/)
 int CZVGridSubEditor::OnClearButton(zEvent* /*pEvt*/)
 {
     CWnd* pViewWnd = m_pOwner ? m_pOwner->GetViewWindow() : nullptr;
-    if (LogAskYesNoId(IDS_GRID_CLEAR_ALL, pViewWnd) != LOG_ANSWER_YES)
+    if (LogAskYesNoDefaultNoId(IDS_GRID_CLEAR_ALL, pViewWnd) != LOG_ANSWER_YES)
         return 1;
     m_pGrid->SetFocusCellEx(-1, m_nFocusColumn >= 0 ? m_nFocusColumn + 1 : -1);
     DeleteAllRows();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
@@ -99,8 +100,22 @@ public:
         }
     }
 
+    void OnPortPressures(int nPort, BYTE, float pressure, float) override
+    {
+        if (nPort == 0)
+            m_Pressure = pressure;
+    }
+    // Port 0's quantity items with the pressure reported beside each.
+    void OnPortQuantity(int nPort, BYTE nValid, float quantity) override
+    {
+        if (nPort == 0 && nValid != 0)
+            m_Quantities.emplace_back(m_Pressure, quantity);
+    }
+
     CAnalysisRun* m_pRun = nullptr;
     std::vector<int> m_Log;   // requests, and 10 for the finish message
+    float m_Pressure = 0.0F;
+    std::vector<std::pair<float, float>> m_Quantities;
     BYTE m_nRunCode = 0;
     DWORD m_nRunValue = 0;
     BYTE m_nInProgress = 0;
@@ -292,6 +307,30 @@ TEST_F(DemoAnalyzerRunTest, TheIsothermIsTheRecordedAmountLessTheFreeSpaceGasPer
     ASSERT_TRUE(data.ComputeQuantities(-1, copy));
     for (WORD k = 0; k < targets.size(); ++k)
         EXPECT_NEAR(table.GetRow(k).GetValue(3) * 0.5, copy.GetRow(k).GetValue(3), 1e-12) << k;
+}
+
+// The analyzer's quantity item of each point, as the status source hands it
+// to the status views, is per gram of the sample whose mass the program puts
+// in the port's parameter block: for a 0.25 g sample the demonstration's
+// amount 0.075 cm³ STP per mmHg over 0.25 g.
+TEST_F(DemoAnalyzerRunTest, TheStatusQuantityIsPerGramOfTheSampleInTheBlock)
+{
+    const std::vector<double> targets = {0.1, 0.2, 0.3};
+    std::shared_ptr<CGasAdsSample> sample = RunSample("quarter.SMP", targets);
+    sample->GetGasAdsSmpInfo()->GetSampleMassBlock().SetMass(DSampleMass(0.25));
+    run.SetPortSample(0, sample);
+    RunToTheEnd();
+    std::vector<std::pair<float, float>> points;
+    for (const auto& item : link.m_Quantities)
+        if (points.empty() || points.back() != item)
+            points.push_back(item);
+    ASSERT_EQ(targets.size(), points.size());
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        SCOPED_TRACE(k);
+        const double p = static_cast<float>(targets[k]) * 760.0;
+        EXPECT_NEAR(p, points[k].first, 1e-4);
+        EXPECT_NEAR(0.075 * p / 0.25, points[k].second, 1e-5 * p);
+    }
 }
 
 // What the status source tells of port 0 in each phase of the simulated

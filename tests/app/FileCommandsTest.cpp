@@ -503,6 +503,29 @@ TEST_F(FileCommandsTest, ANewFileIsNamedAsTheNextSampleAndOpensModified)
     EXPECT_FALSE(pFrame->IsModified());
 }
 
+// A new file of a kind with files of its own (a service test's "*.SVT")
+// takes the next sample's name with its kind's extension; a kind without
+// its own mask is named as a sample.
+TEST_F(FileCommandsTest, ANewFileOfAnotherKindTakesItsKindsExtension)
+{
+    m_pFrame->RegisterFileType(kConditions, CStr(u"*.SVT"), false, false);
+    m_pFrame->AddFileTypeEntry(kMethod, SFileTypeEntry{});   // no mask of its own
+    const struct {
+        WORD nCode;
+        const char* pszName;
+    } cases[] = {{kConditions, "S-1.SVT"}, {kMethod, "S-1.SMP"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CContainer* pFrame = m_pFrame->CreateNewFile(c.nCode);
+        ASSERT_NE(pFrame, nullptr);
+        EXPECT_EQ(pFrame->GetObject()->GetFileSpec().GetFileName().ToUtf8(), c.pszName);
+        EXPECT_TRUE(pFrame->Save(true));
+        EXPECT_TRUE(fs::exists(Path(c.pszName)));
+        pFrame->DestroyWindow();
+        platform::PumpMessages();
+    }
+}
+
 TEST_F(FileCommandsTest, ImportStopsCollectingAtCancel)
 {
     for (const char* name : {"one.VQT", "two.VQT", "three.VQT"})

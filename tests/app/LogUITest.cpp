@@ -30,7 +30,9 @@ TEST_F(LogUITest, EachKindShowsItsBoxAndAnswers)
         UINT icon;
         int boxAnswer;
         int answer;
+        UINT defaultButton = MB_DEFBUTTON1;
     };
+    // A question whose Yes discards the user's work answers No to Return.
     const SCase cases[] = {
         {3, MB_OK, MB_ICONEXCLAMATION, IDOK, 0},
         {4, MB_YESNO, MB_ICONQUESTION, IDYES, 0},
@@ -40,7 +42,12 @@ TEST_F(LogUITest, EachKindShowsItsBoxAndAnswers)
         {5, MB_YESNOCANCEL, MB_ICONQUESTION, IDCANCEL, 2},
         {6, MB_OKCANCEL, MB_ICONQUESTION, IDOK, 0},
         {6, MB_OKCANCEL, MB_ICONQUESTION, IDCANCEL, 2},
-        {7, MB_OK, MB_ICONEXCLAMATION, IDOK, 0},
+        {7, MB_YESNO, MB_ICONQUESTION, IDYES, 0, MB_DEFBUTTON2},
+        {7, MB_YESNO, MB_ICONQUESTION, IDNO, 1, MB_DEFBUTTON2},
+        {8, MB_YESNOCANCEL, MB_ICONQUESTION, IDYES, 0, MB_DEFBUTTON2},
+        {8, MB_YESNOCANCEL, MB_ICONQUESTION, IDNO, 1, MB_DEFBUTTON2},
+        {8, MB_YESNOCANCEL, MB_ICONQUESTION, IDCANCEL, 2, MB_DEFBUTTON2},
+        {9, MB_OK, MB_ICONEXCLAMATION, IDOK, 0},
         {-1, MB_OK, MB_ICONEXCLAMATION, IDOK, 0},
     };
     for (const SCase& c : cases) {
@@ -52,6 +59,7 @@ TEST_F(LogUITest, EachKindShowsItsBoxAndAnswers)
         EXPECT_EQ(shown[0].text, u"Question?");
         EXPECT_EQ(shown[0].type & MB_TYPEMASK, c.buttons) << c.kind;
         EXPECT_EQ(shown[0].type & MB_ICONMASK, c.icon) << c.kind;
+        EXPECT_EQ(shown[0].type & MB_DEFMASK, c.defaultButton) << c.kind;
         EXPECT_NE(shown[0].type & MB_TOPMOST, 0u);
         EXPECT_EQ(shown[0].caption, u"Halden");
     }
@@ -163,7 +171,7 @@ TEST_F(LogUITest, WhileABoxIsOpenNoQuestionIsAnsweredYesAndErrorsWait)
         int kind;
         int answer;
     };
-    for (const SCase& c : {SCase{4, 1}, SCase{5, 2}, SCase{6, 2}}) {
+    for (const SCase& c : {SCase{4, 1}, SCase{5, 2}, SCase{6, 2}, SCase{7, 1}, SCase{8, 2}}) {
         DrainMessageBoxAnswers();
         platform::test::AnswerNextMessageBoxes({IDOK});
         int nInner = -1;

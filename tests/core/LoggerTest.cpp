@@ -103,7 +103,7 @@ TEST_F(LoggerTest, QueuedPostsAreAnsweredAtOnceBySafeDefaults)
     CLogger logger;
     int posted = 0;
     for (const SCase& c : {SCase{0, 0}, SCase{1, 0}, SCase{2, 0}, SCase{3, 0}, SCase{4, 1},
-                           SCase{5, 2}, SCase{6, 2}, SCase{7, 0}, SCase{-1, 0}}) {
+                           SCase{5, 2}, SCase{6, 2}, SCase{7, 1}, SCase{8, 2}, SCase{9, 0}, SCase{-1, 0}}) {
         SCOPED_TRACE(c.kind);
         EXPECT_EQ(logger.Post(u"text", c.kind), c.answer);
         EXPECT_EQ(CLogger::QueuedAnswer(c.kind), c.answer);
@@ -381,12 +381,16 @@ TEST_F(GlobalLoggerTest, QuestionsBeforeAttachingAreAnsweredNoOrCancel)
     CLogPost yesNo;
     yesNo.LogAskYesNo(u"Overwrite?");
     EXPECT_TRUE(yesNo.LogAnswerIsNo());
+    EXPECT_EQ(LogAskYesNoDefaultNo(u"Discard the changes?"), LOG_ANSWER_NO);
+    EXPECT_EQ(LogAskYesNoCancelDefaultNo(u"Close without keeping the changes?"), LOG_ANSWER_CANCEL);
     LogPostError(u"Port busy");
 
     ASSERT_TRUE(LogAttachWindow(MakeWindow()));
     const auto posts = OurPosts();
-    const std::vector<std::u16string> texts{u"Delete the file?", u"Save the method?",
-                                            u"Start the analysis?", u"Overwrite?", u"Port busy"};
+    const std::vector<std::u16string> texts{u"Delete the file?",     u"Save the method?",
+                                            u"Start the analysis?",  u"Overwrite?",
+                                            u"Discard the changes?", u"Close without keeping the changes?",
+                                            u"Port busy"};
     ASSERT_EQ(posts.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(posts[i].text, texts[i]);
@@ -395,8 +399,9 @@ TEST_F(GlobalLoggerTest, QuestionsBeforeAttachingAreAnsweredNoOrCancel)
     const std::vector<std::string> lines = Lines(ReadFileText(m_LogPath));
     ASSERT_GE(lines.size(), texts.size());
     const std::vector<std::string> ours(lines.end() - static_cast<std::ptrdiff_t>(texts.size()), lines.end());
-    EXPECT_EQ(ours, (std::vector<std::string>{"  Delete the file?", "  Save the method?",
-                                              "  Start the analysis?", "  Overwrite?", "  Port busy"}));
+    EXPECT_EQ(ours, (std::vector<std::string>{"  Delete the file?", "  Save the method?", "  Start the analysis?",
+                                              "  Overwrite?", "  Discard the changes?",
+                                              "  Close without keeping the changes?", "  Port busy"}));
 }
 
 TEST_F(GlobalLoggerTest, HelpersPostTheirKindsAndKeepTheAnswersOfQuestions)
@@ -404,7 +409,7 @@ TEST_F(GlobalLoggerTest, HelpersPostTheirKindsAndKeepTheAnswersOfQuestions)
     ASSERT_TRUE(LogAttachWindow(MakeWindow()));
     const std::size_t start = m_pRecord->posts.size();
     int owner = 0;
-    m_pRecord->answers = {0, 0, 0, 0, 0, 1, 2};   // one answer per post
+    m_pRecord->answers = {0, 0, 0, 0, 0, 1, 2, 0, 1};   // one answer per post
 
     LogPostLogOnly(u"only in the file");
     LogPostNotice(u"notice");
@@ -416,6 +421,10 @@ TEST_F(GlobalLoggerTest, HelpersPostTheirKindsAndKeepTheAnswersOfQuestions)
     EXPECT_EQ(yesNoCancel.LogAskYesNoCancel(u"yes, no or cancel"), 1);
     CLogPost okCancel;
     EXPECT_EQ(okCancel.LogAskOkCancel(u"ok or cancel"), 2);
+    CLogPost discard;
+    EXPECT_EQ(discard.LogAskYesNoDefaultNo(u"discard?", &owner), 0);
+    EXPECT_EQ(LogAskYesNoCancelDefaultNo(u"discard, keep or stay?"), 1);
+    EXPECT_TRUE(discard.LogAnswerIsYes());
     EXPECT_TRUE(yesNo.LogAnswerIsYes());
     EXPECT_TRUE(yesNo.LogAnswerIsOk());
     EXPECT_TRUE(yesNoCancel.LogAnswerIsNo());
@@ -435,7 +444,8 @@ TEST_F(GlobalLoggerTest, HelpersPostTheirKindsAndKeepTheAnswersOfQuestions)
         {u"only in the file", 0, nullptr}, {u"notice", 1, nullptr},
         {u"message", 2, nullptr},          {u"error", 3, &owner},
         {u"yes or no", 4, &owner},         {u"yes, no or cancel", 5, nullptr},
-        {u"ok or cancel", 6, nullptr},     {u"kept?", 3, nullptr}};
+        {u"ok or cancel", 6, nullptr},     {u"discard?", 7, &owner},
+        {u"discard, keep or stay?", 8, nullptr}, {u"kept?", 3, nullptr}};
     ASSERT_EQ(m_pRecord->posts.size() - start, expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);

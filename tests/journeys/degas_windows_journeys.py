@@ -188,15 +188,7 @@ def journey_quick_start_edit(session):
     # While the editor is open the rows wait for it.
     check(not any(enabled(e) for e in run.find_all("push button", "Edit...", window)),
           "the quick-start rows stay enabled while a condition is edited")
-    field = fields_after(editor, "Evacuation time:")[0]
-    before = text_of(field).strip()
-    run.set_text(field, "3")
-    run.key("Tab")
-    run.click_button("Save", editor)
-    run.click_button("Close", editor)
-    run.gone(editor, "the condition editor")
-    undo = run.find("push button", "Undo Changes", window)
-    wait_for("Undo Changes enabled after the edit", lambda: enabled(undo))
+    before = edit_evacuation_time(run, window, editor, lambda before: "3")
     run.click_button("Finish", window)
     answer_message(run, r"quick-start conditions were changed", "No")
     run.gone(window, "the quick-start window")
@@ -220,6 +212,22 @@ def journey_quick_start_edit(session):
     run.click_button("Finish", window)
     run.gone(window, "the quick-start window")
     no_message(run)
+
+
+def edit_evacuation_time(run, window, editor, new_value):
+    """In the open condition editor: the evacuation time set to
+    new_value(the time shown), saved, the editor closed; the window's Undo
+    Changes is enabled then. Returns the time shown before."""
+    field = fields_after(editor, "Evacuation time:")[0]
+    before = text_of(field).strip()
+    run.set_text(field, new_value(before))
+    run.key("Tab")
+    run.click_button("Save", editor)
+    run.click_button("Close", editor)
+    run.gone(editor, "the condition editor")
+    undo = run.find("push button", "Undo Changes", window)
+    wait_for("Undo Changes enabled after the edit", lambda: enabled(undo))
+    return before
 
 
 def condition_editor_value(run, window, editor, edit, port, label):

@@ -291,9 +291,10 @@ def journey_status_agrees_with_report(session):
     as 760 mmHg. At each point the status view shows while it runs, its
     pressure, p/p°, p° and elapsed time are those the report prints for
     that point, and its quantity column, headed as the analyzer's own
-    figure, is that figure per gram of the sample's mass (0.075 cm³ per
-    mmHg of the demonstration analyzer, over 0.5 g). The report's isotherm
-    gives every point its elapsed time."""
+    figure, shows that figure as the analyzer reports it, per gram of the
+    sample's mass that the analysis gave it (the demonstration analyzer's
+    0.075 cm³ per mmHg, over 0.5 g). The report's isotherm gives every
+    point its elapsed time."""
     run = analyzer_journeys.add_demonstration_analyzer(session)
     targets = analyzer_journeys.default_sample_for_analysis(run)
     mass = 0.5

@@ -113,6 +113,7 @@ Commands on standard input, one per line:
 import argparse
 import binascii
 import json
+import math
 import os
 import random
 import select
@@ -921,7 +922,10 @@ class SimDevice:
         s = 741 + port.index + 0.1 * k
         p = target * 760 + port.index
         q = p / 10
-        third = q - p / 40
+        # The status record's quantity is per gram of the block's sample
+        # mass (offset 4), as the status views label it.
+        mass = struct.unpack_from("<f", port.block, 4)[0]
+        third = (q - p / 40) / mass if mass > 0 and math.isfinite(mass) else 0.0
         port.last = (k, p, q, port.ticks, value)
         port.points.append((p, q, port.ticks, value))
         adsorption = k < port.ads_count()

@@ -288,6 +288,38 @@ TEST_F(SimulateOperTest, AThreePointRun)
     EXPECT_EQ(NWire::GetU16(sim.GetStatusBlock() + 506 + 4 * nPort), 2);
 }
 
+// The port record's quantity (float at 36) is the quantity adsorbed per
+// gram, the unit the status views give it: the point's amount q = p / 10
+// less p / 40, over the sample mass of the port's block (offset 4); no
+// mass above 0 gives 0. The point itself keeps the amount q.
+TEST_F(SimulateOperTest, TheStatusQuantityIsPerGramOfTheBlocksSampleMass)
+{
+    const int nPort = 2;
+    // p = 0.1 x 760 + 2 = 78 mmHg: the amount 7.8 - 1.95 = 5.85 cm³ STP.
+    const struct {
+        float mass;
+        float expected;
+    } cases[] = {{0.25F, 23.4F}, {0.5F, 11.7F}, {2.0F, 2.925F}, {0.0F, 0.0F}, {-1.0F, 0.0F}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mass);
+        Bytes block = Block(nPort, 1);
+        NWire::PutFloat(block.data() + 4, c.mass);
+        ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &notify));
+        Settle();
+        sim.StartAnalysis(1 << nPort);
+        RunToEnd(nPort);
+        const BYTE* record = sim.GetStatusBlock() + 324 + 52 * nPort;
+        ASSERT_EQ(NWire::GetU16(record + 24), 1);
+        EXPECT_FLOAT_EQ(NWire::GetFloat(record + 28), 78.0F);
+        EXPECT_FLOAT_EQ(NWire::GetFloat(record + 36), c.expected);
+        notify.r107.clear();
+        ASSERT_TRUE(device.RequestPortData21(nPort, &notify));
+        Settle();
+        ASSERT_EQ(notify.r107.size(), 16008u);
+        EXPECT_FLOAT_EQ(NWire::GetFloat(notify.r107.data() + 8 + 4), 7.8F);
+    }
+}
+
 // The saturation-pressure tube (readings at 24 and 56) reads 12.34 mmHg
 // until a port takes a point; then the p° of that port's last point, the
 // value its status record reports, and keeps it when the run has ended.

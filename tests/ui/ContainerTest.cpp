@@ -482,7 +482,8 @@ TEST_F(ContainerTest, ClosingWithAFieldErrorAsksAndDiscardsOnYes)
 
     m_pLog->answers = {LOG_ANSWER_NO};
     EXPECT_FALSE(pFrame->CanClose());
-    EXPECT_TRUE(m_pLog->Contains(CStr(4042).ToUtf8(), LOG_KIND_YESNO));
+    // Yes discards the changes: No is the default answer.
+    EXPECT_TRUE(m_pLog->Contains(CStr(4042).ToUtf8(), LOG_KIND_YESNO_DEFAULT_NO));
     EXPECT_EQ(pPart->m_nValue, 99);
 
     m_pLog->answers = {LOG_ANSWER_YES};

@@ -657,7 +657,8 @@ bool CAnalysisWizardNormal::CheckSamplesBeforeRun()
                 continue;
             const CStr strQuestion =
                 FormatToStr(MakeFormatFromId(IDS_REUSE_SAMPLE) % pSample->GetFileSpec().GetFileName());
-            if (AfxMessageBox(strQuestion.ToU16String(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            // Yes clears the sample's earlier data: Return answers No.
+            if (AfxMessageBox(strQuestion.ToU16String(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
                 return false;
             pSample->SetStatus(kStatusNew);
             if (CGasAdsCollectedData* pData = pSample->GetGasAdsCollectedData())

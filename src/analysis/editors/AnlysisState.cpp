@@ -142,8 +142,6 @@ void CAnlysisState::ShowPortSample(int nPort, CGasAdsSample& sample)
         return;
     const CGasAdsAnalysisCond* pCond = sample.GetAnalysisCond();
     SPortSampleBasis basis;
-    if (const CGasAdsSmpInfo* pInfo = sample.GetGasAdsSmpInfo())
-        basis.mass = pInfo->GetCollectedSampleMass();
     // A saturation pressure that the sample's conditions fix (entered, or
     // from the bath temperature) is the one its reports use, whatever the
     // analyzer reads.

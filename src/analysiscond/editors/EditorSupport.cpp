@@ -44,7 +44,7 @@ bool AskDiscardDialogChanges(CMessageFormDlg& dialog, CDataContainer& record)
 {
     if (!record.HasSnapshots())
         return true;
-    if (dialog.IsModified() && LogAskYesNoId(IDS_DISCARD_DIALOG_CHANGES, &dialog) != LOG_ANSWER_YES)
+    if (dialog.IsModified() && LogAskYesNoDefaultNoId(IDS_DISCARD_DIALOG_CHANGES, &dialog) != LOG_ANSWER_YES)
         return false;
     record.RestoreSnapshot();
     return true;

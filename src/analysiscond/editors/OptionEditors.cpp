@@ -481,7 +481,7 @@ int CGasAdsDoseOptEditor::OnDelete(zEvent* /*pEvt*/)
 
 int CGasAdsDoseOptEditor::OnReset(zEvent* /*pEvt*/)
 {
-    if (LogAskYesNoId(IDS_DOSE_RESET_QUESTION, this) == LOG_ANSWER_YES) {
+    if (LogAskYesNoDefaultNoId(IDS_DOSE_RESET_QUESTION, this) == LOG_ANSWER_YES) {
         m_pBlock->RemoveAllEntries();
         FillList();
         SetModified(true);

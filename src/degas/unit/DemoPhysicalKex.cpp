@@ -10,6 +10,7 @@ CDemoPhysicalKex::CDemoPhysicalKex()
 {
     m_pScript->SetStepSimulator(this);
     SetUnit(m_pManual.get(), m_pOperation.get());
+    m_pOperation->SetManualStatus(&m_pManual->GetStatus());
 }
 
 CDemoPhysicalKex::~CDemoPhysicalKex()

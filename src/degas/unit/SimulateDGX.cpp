@@ -148,10 +148,10 @@ void CSimulateDGXOperation::OnStartDegasRequest(const BYTE* p704)
         const int nSteps = std::min<int>(std::max<int>(e.stepCount, 0), DegasPortParamsKex::kStepEntries);
         for (int s = 1; s <= nSteps; ++s) {
             const float soak = static_cast<float>(e.stepSoakTemp[s - 1]);
-            Append(nPort, 13, static_cast<float>(s), static_cast<float>(nSteps), e.stepRampRate[s - 1], soak);
-            Append(nPort, 14, static_cast<float>(s), static_cast<float>(nSteps), soak);
+            Append(nPort, kHeating, static_cast<float>(s), static_cast<float>(nSteps), e.stepRampRate[s - 1], soak);
+            Append(nPort, kSoaking, static_cast<float>(s), static_cast<float>(nSteps), soak);
         }
-        Append(nPort, 15);
+        Append(nPort, kCooling);
         if (e.backfill) {
             if (e.backfillType1)
                 Append(nPort, 16);
@@ -220,6 +220,31 @@ void CSimulateDGXOperation::OnSkipStageRequest(std::int32_t nPort)
         m_Stages[nPort].pop_front();
 }
 
+void CSimulateDGXOperation::FollowHeater(int nPort, const SimStageEntry& stage)
+{
+    if (m_pManual == nullptr)
+        return;
+    ManualStatusKex::SPort& heater = m_pManual->ports[nPort];
+    switch (stage.code) {
+    case kHeating:   // (k, n, ramp, soak temperature)
+        heater.heater = 1;
+        heater.target = stage.values[3];
+        heater.ramp = stage.values[2];
+        break;
+    case kSoaking:   // (k, n, soak temperature)
+        heater.heater = 1;
+        heater.target = stage.values[2];
+        heater.current = stage.values[2];
+        break;
+    case kCooling:
+    case kCancelled:
+        heater.heater = 0;
+        break;
+    default:
+        break;
+    }
+}
+
 void CSimulateDGXOperation::OnTick()
 {
     for (int p = 0; p < kDegasPortsKex; ++p) {
@@ -233,6 +258,7 @@ void CSimulateDGXOperation::OnTick()
         const SimStageEntry front = stages.front();
         entry.state = front.code;
         entry.values = front.values;
+        FollowHeater(p, front);
         if (front.code == kFinished || front.code == kCancelled || front.code == kStopped || front.code == kHeld)
             continue;
         stages.pop_front();

@@ -34,6 +34,14 @@
 // whose second wanders by (r - 16383) x 2 / 32767, r from the seeded random
 // source (0..32767).
 //
+// The port's heater in the manual status follows the degas program that the
+// stages show, so that the unit reports one temperature in both statuses:
+// heating step k (13) turns it on with the step's soak temperature as
+// target and the step's ramp; soaking (14) holds it there, the current
+// temperature at the soak temperature; cooling (15) and a cancelled port
+// (2) turn it off, the current temperature left where it was. Until a port
+// runs a degas its heater keeps the manual status's start (on at 280 °C).
+//
 // Single-threaded (user-interface thread).
 #include <array>
 #include <cstdint>
@@ -80,10 +88,24 @@ private:
 class CSimulateDGXOperation : public CComDGXOpDemoBase, public CTimeOneShotEvH {
 public:
     static constexpr DWORD kTickPeriod = 2000;
-    enum : std::int32_t { kIdle = 0, kFinished = 1, kCancelled = 2, kStopped = 3, kHeld = 16, kChecking = 19 };
+    enum : std::int32_t {
+        kIdle = 0,
+        kFinished = 1,
+        kCancelled = 2,
+        kStopped = 3,
+        kHeating = 13,
+        kSoaking = 14,
+        kCooling = 15,
+        kHeld = 16,
+        kChecking = 19
+    };
 
     explicit CSimulateDGXOperation(CCommDataLink* pLink);
     ~CSimulateDGXOperation() override;
+
+    // The manual status whose port heaters follow the degas stages (none:
+    // the stages move no heater).
+    void SetManualStatus(ManualStatusKex* pManual) { m_pManual = pManual; }
 
     // The random source of the checking stage.
     void Seed(std::uint32_t nSeed) { m_Random.seed(nSeed); }
@@ -119,6 +141,8 @@ private:
     void ReplyInt(BYTE nCode, std::int32_t nValue);
     void ReplyFloat(BYTE nCode, float value);
     void Append(int nPort, std::int32_t nCode, float v0 = 0, float v1 = 0, float v2 = 0, float v3 = 0);
+    // The port's heater as the stage now shown has it.
+    void FollowHeater(int nPort, const SimStageEntry& stage);
 
     BYTE m_OpenReply[8] = {};
     SCalBlockKex m_Calibration;
@@ -126,4 +150,5 @@ private:
     std::array<std::deque<SimStageEntry>, kDegasPortsKex> m_Stages;
     std::mt19937 m_Random;
     CTimeOneShot m_Timer;
+    ManualStatusKex* m_pManual = nullptr;
 };

@@ -289,7 +289,7 @@ int CScrSchedDiagDlg::OnClear(zEvent*)
     std::vector<CFileSpec>& files = ShownEntry().m_files;
     if (files.empty())
         return 1;
-    if (LogAskYesNoId(IDS_CLEAR_QUESTION, this) != LOG_ANSWER_YES)
+    if (LogAskYesNoDefaultNoId(IDS_CLEAR_QUESTION, this) != LOG_ANSWER_YES)
         return 1;
     files.clear();
     FillList();

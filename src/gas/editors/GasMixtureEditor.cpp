@@ -209,7 +209,7 @@ bool CGasMixtureEditor::OnOKProcessing()
 bool CGasMixtureEditor::OnCancelProcessing()
 {
     if (AnyEnabledFieldHasError())
-        return LogAskYesNoId(IDS_ADS_ERROR_QUESTION, this) == LOG_ANSWER_YES;
+        return LogAskYesNoDefaultNoId(IDS_ADS_ERROR_QUESTION, this) == LOG_ANSWER_YES;
     if (!IsModified())
         return true;
     switch (LogAskYesNoCancelId(IDS_MIX_KEEP_CHANGES, this)) {

@@ -426,7 +426,7 @@ void CScrRptSummaryEdit::DeleteSelected(int nList)
 
 void CScrRptSummaryEdit::DeleteAll(int nList)
 {
-    if (LogAskYesNoId(IDS_DELETE_ALL, this) != LOG_ANSWER_YES || GetCount(nList) == 0)
+    if (LogAskYesNoDefaultNoId(IDS_DELETE_ALL, this) != LOG_ANSWER_YES || GetCount(nList) == 0)
         return;
     if (nList == 0)
         m_Summary.GetVariables().clear();

@@ -313,7 +313,7 @@ int CScrAnlScriptSubedit::OnDelete(zEvent*)
 
 int CScrAnlScriptSubedit::OnClear(zEvent*)
 {
-    if (!m_bEditable || LogAskYesNoId(IDS_SCR_CLEAR_QUESTION) != LOG_ANSWER_YES)
+    if (!m_bEditable || LogAskYesNoDefaultNoId(IDS_SCR_CLEAR_QUESTION) != LOG_ANSWER_YES)
         return 1;
     m_pScript->Clear();
     Reload();

@@ -368,11 +368,12 @@ int CAnalysisSamplesSubEditor::OnNewButton(zEvent* pEvt)
     if (i < 0 || !m_pList->IsEntrySelectable(i))
         return 1;
     ClearEntry(i);
+    const WORD nCode = m_pList->GetEntryFileCode();
     if (CFileManager* pManager = GetFileManager()) {
-        pManager->OpenDefaultFile(m_pList->GetDataCode());
-        SelectCurrentModel(pManager->GetModelText(m_pList->GetDataCode()));
+        pManager->OpenDefaultFile(nCode);
+        SelectCurrentModel(pManager->GetModelText(nCode));
     }
-    CContainer* pFrame = GetFrameServices().NewFileFrame(m_pList->GetDataCode());
+    CContainer* pFrame = GetFrameServices().NewFileFrame(nCode);
     if (!pFrame)
         return 1;
     FollowClose(pFrame);

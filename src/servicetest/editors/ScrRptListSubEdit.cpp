@@ -139,7 +139,7 @@ int CScrRptListSubEdit::OnDelete(zEvent*)
 
 int CScrRptListSubEdit::OnDeleteAll(zEvent*)
 {
-    if (LogAskYesNoId(IDS_SCR_RPT_DELETE_ALL, m_pView) != LOG_ANSWER_YES)
+    if (LogAskYesNoDefaultNoId(IDS_SCR_RPT_DELETE_ALL, m_pView) != LOG_ANSWER_YES)
         return 1;
     m_pList->Clear();
     RefreshAndSelect(0);

@@ -1,7 +1,5 @@
 #include "status/editors/StatusViewSnk.h"
 
-#include <cmath>
-
 #include "status/editors/GasAdsStatusView.h"
 
 CStatusViewSnk::CStatusViewSnk(CStatusSrc* pSource, CGasAdsStatusView* pView) : CStatusSnk(pSource), m_pView(pView)
@@ -48,15 +46,6 @@ void CStatusViewSnk::ShowRelPressure(int nPort)
     m_pView->SetPortRelPressure(nPort, r.bPressuresValid != 0 && HasSecondValues(nPort), relative, -1);
 }
 
-void CStatusViewSnk::ShowQuantity(int nPort)
-{
-    const SReadings& r = m_Readings[static_cast<std::size_t>(nPort)];
-    const double mass = Basis(nPort).mass;
-    const bool bMass = mass > 0.0 && std::isfinite(mass);
-    m_pView->SetPortQuantity(nPort, r.bQuantityValid != 0 && bMass,
-                             bMass ? static_cast<double>(r.quantity) / mass : 0.0);
-}
-
 void CStatusViewSnk::ShowPo(int nPort)
 {
     const SReadings& r = m_Readings[static_cast<std::size_t>(nPort)];
@@ -75,7 +64,6 @@ void CStatusViewSnk::OnPortSample(int nPort, WORD nLoaded, const CStr& strFileNa
         return;
     m_NoSecondValues[static_cast<std::size_t>(nPort)] = bNoSecondValues;
     ShowRelPressure(nPort);
-    ShowQuantity(nPort);
     ShowPo(nPort);
 }
 
@@ -108,12 +96,7 @@ void CStatusViewSnk::OnPortPressures(int nPort, BYTE nValid, float pressure, flo
 
 void CStatusViewSnk::OnPortQuantity(int nPort, BYTE nValid, float quantity)
 {
-    if (nPort < 0 || nPort >= 3)
-        return;
-    SReadings& r = m_Readings[static_cast<std::size_t>(nPort)];
-    r.bQuantityValid = nValid;
-    r.quantity = quantity;
-    ShowQuantity(nPort);
+    m_pView->SetPortQuantity(nPort, nValid != 0, static_cast<double>(quantity));
 }
 
 void CStatusViewSnk::OnPortSatPressure(int nPort, BYTE nValid, float satPressure)

@@ -15,22 +15,21 @@
 //   OnPortProgress       SetPortProgress
 //   OnPortPressures      SetPortPressure, then SetPortRelPressure shown only
 //                        while the port's no-second-values flag is clear
-//   OnPortQuantity       SetPortQuantity
+//   OnPortQuantity       SetPortQuantity with the analyzer's item as it
+//                        comes: the quantity adsorbed per gram of the
+//                        sample (cm³/g STP), which the analyzer figures from
+//                        the sample mass of the port's parameter block
 //   OnPortSatPressure    SetPortPo, shown only while that flag is clear
 //   OnPortTime           SetPortElapsed, shown only while the port is in
 //                        progress and active
 //   OnPortMessage        SetPortMessage
 //
-// The readings are shown against the basis of the port's sample
+// p° and p/p° are shown against the basis of the port's sample
 // (CStatusSrc::GetPortSampleBasis), so that they say what the sample's
-// reports say of the same point:
-//   - where the program fixes the saturation pressure (an entered p°), p°
-//     shows that value and p/p° the pressure over it; otherwise both are the
-//     analyzer's own;
-//   - the analyzer's quantity is the sample's, not a gram's: it is shown
-//     per gram of the sample's mass, and not at all while no mass above 0
-//     is known.
-// A new sample's basis applies at once to the readings already shown.
+// reports say of the same point: where the program fixes the saturation
+// pressure (an entered p°), p° shows that value and p/p° the pressure over
+// it; otherwise both are the analyzer's own. A new sample's basis applies at
+// once to the readings already shown.
 //
 // The view owns the sink as a member; destroying the sink unregisters it.
 #include <array>
@@ -65,8 +64,6 @@ private:
         BYTE bPressuresValid = 0;
         float pressure = 0.0F;
         float secondPressure = 0.0F;
-        BYTE bQuantityValid = 0;
-        float quantity = 0.0F;
         BYTE bPoValid = 0;
         float po = 0.0F;
     };
@@ -74,10 +71,9 @@ private:
     bool IsActive(int nPort) const;
     bool HasSecondValues(int nPort) const;
     SPortSampleBasis Basis(int nPort) const;
-    // The view's relative pressure, quantity and p° of the port from its
-    // readings and basis.
+    // The view's relative pressure and p° of the port from its readings and
+    // basis.
     void ShowRelPressure(int nPort);
-    void ShowQuantity(int nPort);
     void ShowPo(int nPort);
 
     CGasAdsStatusView* m_pView;

@@ -85,11 +85,18 @@ TEST_F(DemoPhysicalKexTest, ADegasRunWalksThePortThroughItsStagesOnePerTick)
 
     std::vector<std::int32_t> states;
     std::vector<std::vector<float>> values;
+    // Port 2's heater in the manual status at each tick: on, current,
+    // target, ramp.
+    std::vector<std::vector<float>> heaters;
     for (int i = 0; i < 14; ++i) {
         Tick();
         states.push_back(ReportedState(2));
         const BYTE* p = opReplies.statuses.back().data() + 48;
         values.push_back({F32(p, 0), F32(p, 4), F32(p, 8), F32(p, 12)});
+        EXPECT_TRUE(manual.RequestStatus(&manReplies));
+        queue.Pump();
+        const BYTE* h = manReplies.statuses.back().data() + 48 + 24 * 2;
+        heaters.push_back({static_cast<float>(I32(h, 4)), F32(h, 12), F32(h, 16), F32(h, 20)});
     }
     EXPECT_EQ(states, (std::vector<std::int32_t>{7, 9, 10, 11, 12, 13, 14, 13, 14, 15, 1, 1, 1, 1}));
     EXPECT_EQ(values[2], (std::vector<float>{5.0f, 10.0f, 0, 0}));
@@ -100,6 +107,21 @@ TEST_F(DemoPhysicalKexTest, ADegasRunWalksThePortThroughItsStagesOnePerTick)
     EXPECT_EQ(values[7], (std::vector<float>{2, 2, 5.0f, 300.0f}));
     // The other ports stayed idle.
     EXPECT_EQ(I32(opReplies.statuses.back().data(), 16), 0);
+    // The port's heater reports the temperatures its stages name: as it
+    // started (on at 280 °C) until the first heating step, which sets the
+    // step's target and ramp; soaking at the step's temperature; off from
+    // cooling on, where it was.
+    const std::vector<std::vector<float>> expected{
+        {1, 280, 280, 10}, {1, 280, 280, 10}, {1, 280, 280, 10}, {1, 280, 280, 10}, {1, 280, 280, 10},
+        {1, 280, 90, 10},  {1, 90, 90, 10},   {1, 90, 300, 5},   {1, 300, 300, 5},  {0, 300, 300, 5},
+        {0, 300, 300, 5},  {0, 300, 300, 5},  {0, 300, 300, 5},  {0, 300, 300, 5}};
+    EXPECT_EQ(heaters, expected);
+    // The other ports' heaters are as they started.
+    const BYTE* m = manReplies.statuses.back().data();
+    for (std::size_t p : {0u, 1u, 3u, 4u, 5u}) {
+        EXPECT_EQ(I32(m, 52 + 24 * p), 1) << p;
+        EXPECT_FLOAT_EQ(F32(m, 60 + 24 * p), 280.0f) << p;
+    }
 
     ASSERT_TRUE(operation.ReleasePort(2));
     Tick();
@@ -121,6 +143,34 @@ TEST_F(DemoPhysicalKexTest, ABackfilledRunEndsWithTheBackfillStages)
         states.push_back(ReportedState(4));
     }
     EXPECT_EQ(states, (std::vector<std::int32_t>{7, 20, 10, 11, 12, 15, 16, 16, 16}));
+}
+
+// A degas cancelled while its port heats turns the port's heater off.
+TEST_F(DemoPhysicalKexTest, ACancelledDegasTurnsThePortsHeaterOff)
+{
+    DegasStartBlockKex block;
+    block.count = 1;
+    block.ports[0] = 0;
+    block.params[0].stepCount = 1;
+    block.params[0].stepRampRate = {2.5f};
+    block.params[0].stepSoakTemp = {120};
+    ASSERT_TRUE(operation.StartDegas(block));
+    queue.Pump();
+    auto heater = [&] {
+        EXPECT_TRUE(manual.RequestStatus(&manReplies));
+        queue.Pump();
+        const BYTE* h = manReplies.statuses.back().data() + 48;
+        return std::vector<float>{static_cast<float>(I32(h, 4)), F32(h, 12), F32(h, 16), F32(h, 20)};
+    };
+    for (int i = 0; i < 6; ++i)
+        Tick();
+    ASSERT_EQ(ReportedState(0), 13);
+    EXPECT_EQ(heater(), (std::vector<float>{1, 280, 120, 2.5f}));
+    ASSERT_TRUE(operation.CancelPort(0));
+    queue.Pump();
+    Tick();
+    ASSERT_EQ(ReportedState(0), 2);
+    EXPECT_EQ(heater(), (std::vector<float>{0, 280, 120, 2.5f}));
 }
 
 TEST_F(DemoPhysicalKexTest, SkipOnALoneCheckDoesNothingAndCancelEndsIt)

@@ -265,7 +265,7 @@ TEST_F(ScrSchedDiagDlgTest, ClearingAsksFirst)
     });
     std::vector<std::string> questions;
     for (const auto& post : m_pLog->posts)
-        if (post.kind == LOG_KIND_YESNO)
+        if (post.kind == LOG_KIND_YESNO_DEFAULT_NO)   // Yes clears the list: No is the default
             questions.push_back(CStr(post.text).ToUtf8());
     EXPECT_EQ(questions, std::vector<std::string>(2, CStr(UINT(4719)).ToUtf8()));
 }

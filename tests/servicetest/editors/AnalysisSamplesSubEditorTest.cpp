@@ -21,6 +21,7 @@
 #include "platform/ui/WinConst.h"
 #include "sample/GasAdsSample.h"
 #include "servicetest/ScrSampleInfo.h"
+#include "servicetest/ServiceTestSamplesData.h"
 #include "servicetest/editors/AnalysisSamplesSubEditor.h"
 #include "servicetest/editors/ContainerRunListFrames.h"
 #include "support/MainWindow.h"
@@ -91,8 +92,9 @@ public:
                 return p;
         return nullptr;
     }
-    CContainer* NewFileFrame(WORD) override
+    CContainer* NewFileFrame(WORD nDataCode) override
     {
+        newCodes.push_back(nDataCode);
         if (newFile.IsEmpty())
             return nullptr;
         auto* pSample = new CEditableSample(newFile, CSampleBase::MODE_EDIT);
@@ -104,6 +106,7 @@ public:
     }
     std::vector<CContainer*> open;
     CFileSpec newFile;
+    std::vector<WORD> newCodes;   // the data codes New asked for
 };
 
 class CHost : public CZVFormView {
@@ -283,6 +286,35 @@ TEST_F(SubEditorTest, NewFileEntersTheEntryOnlyOnceSavedAndClosed)
     EXPECT_EQ(m_pList->GetEntryEditor(1), nullptr);
     EXPECT_TRUE(m_pList->GetEntryFile(1).IsEmpty());
     EXPECT_FALSE(fs::exists(Path("NEW2.SMP")));
+}
+
+// New makes a file of the kind the entries hold: a sample for the ports of
+// an analysis; for a service test's list, whose data code is the wizard's
+// record code (1055, which no file object answers), a service-test file of
+// the unit's kind.
+TEST_F(SubEditorTest, NewMakesAFileOfTheKindTheEntriesHold)
+{
+    struct SCase {
+        const char* pszList;
+        std::shared_ptr<CAnalysisSamplesData> pList;
+        WORD nExpected;
+    };
+    const SCase cases[] = {
+        {"analysis ports", Ports(), 300},
+        {"analyzer service test", std::make_shared<CServiceTestSamplesData>(1055, 0), 1050},
+        {"degas-unit service test", std::make_shared<CServiceTestSamplesData>(1055, 1), 1620},
+        {"degas-unit user diagnostic", std::make_shared<CServiceTestSamplesData>(1058, 1), 1620},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.pszList);
+        Build(kPortsForm, c.pList);
+        m_Services.newCodes.clear();
+        ASSERT_TRUE(Click(550));
+        EXPECT_EQ(m_Services.newCodes, std::vector<WORD>{c.nExpected});
+        m_pHost->DestroyWindow();
+        m_pHost = nullptr;
+        platform::PumpMessages();
+    }
 }
 
 TEST_F(SubEditorTest, SavedUnderAnotherNameTheEntryFollowsTheNewFileOnClose)

@@ -243,9 +243,9 @@ TEST_F(FullStatusViewTest, PressureUnitChangeReformatsEveryPortAndTheHeaders)
     part.ports[2].bPressuresValid = 0;
     part.ports[2].bSatPressureValid = 0;
     Send();
-    // Samples of 1 g whose p° the analyzer measures: the readings as they come.
+    // Samples whose p° the analyzer measures: the readings as they come.
     for (int p = 0; p < 3; ++p)
-        source->SetPortSample(p, 1, CStr(u"s.SMP"), CStr(u"s"), 0, SPortSampleBasis{1.0, 0.0});
+        source->SetPortSample(p, 1, CStr(u"s.SMP"), CStr(u"s"), 0, SPortSampleBasis{0.0});
     CFullStatusView* pView = Make();
     EXPECT_EQ(U8(pView->GetColumnHeader(2)), "Pressure (mmHg)");
     EXPECT_EQ(U8(pView->GetColumnHeader(3)), "p/p°");
@@ -281,8 +281,7 @@ TEST_F(FullStatusViewTest, PressureUnitChangeReformatsEveryPortAndTheHeaders)
 TEST_F(FullStatusViewTest, ReadingsAreShownAgainstTheBasisOfThePortsSample)
 {
     // Every port reads 152.25 mmHg, the analyzer's p/p° 0.2 over its own p°
-    // of 761.25 mmHg, and the analyzer's quantity 61.5 cm³ STP for the
-    // whole sample.
+    // of 761.25 mmHg, and the analyzer's quantity 61.5 cm³/g STP.
     for (SPortStatus& p : part.ports)
         RunningPort(p);
     Send();
@@ -290,19 +289,16 @@ TEST_F(FullStatusViewTest, ReadingsAreShownAgainstTheBasisOfThePortsSample)
     struct SCase {
         int nPort;
         SPortSampleBasis basis;
-        const char* pszRelative;   // "" for an empty text
+        const char* pszRelative;
         const char* pszPo;
-        const char* pszQuantity;
     };
     const SCase cases[] = {
-        // An entered p° of 760 mmHg, 0.5 g: p/p° and p° those of the
-        // sample's reports, the quantity per gram.
-        {0, {0.5, 760.0}, "0.200328947", "760.000", "123.0000"},
-        // The analyzer's own p° in use, 2 g.
-        {1, {2.0, 0.0}, "0.200000003", "761.250", "30.7500"},
-        // No mass known (0, or below): no per-gram figure at all.
-        {2, {0.0, 745.5}, "0.204225352", "745.500", ""},
-        {2, {-1.0, 0.0}, "0.200000003", "761.250", ""},
+        // An entered p° of 760 mmHg: p/p° and p° those of the sample's
+        // reports.
+        {0, {760.0}, "0.200328947", "760.000"},
+        // The analyzer's own p° in use.
+        {1, {0.0}, "0.200000003", "761.250"},
+        {2, {745.5}, "0.204225352", "745.500"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.nPort);
@@ -311,24 +307,25 @@ TEST_F(FullStatusViewTest, ReadingsAreShownAgainstTheBasisOfThePortsSample)
         EXPECT_EQ(U8(port.strPressure), "152.250000");
         EXPECT_EQ(U8(port.strRelPressure), c.pszRelative);
         EXPECT_EQ(U8(port.strPo), c.pszPo);
-        EXPECT_EQ(U8(port.strQuantity), c.pszQuantity);
+        // The analyzer's quantity is per gram already: shown as it comes.
+        EXPECT_EQ(U8(port.strQuantity), "61.5000");
     }
     // New readings are shown against the same basis.
     part.ports[0].pressure = 380.0f;
     part.ports[0].quantity = 28.5f;
     Send();
     EXPECT_EQ(U8(Port(pView, 0).strRelPressure), "0.500000000");
-    EXPECT_EQ(U8(Port(pView, 0).strQuantity), "57.0000");
+    EXPECT_EQ(U8(Port(pView, 0).strQuantity), "28.5000");
     EXPECT_EQ(U8(Port(pView, 0).strPo), "760.000");
     // The run over, the port is cleared: its last readings are still the
     // sample's and keep their basis, also for a view made afterwards.
     source->SetPortSample(0, 0, CStr(), CStr(), 0);
     EXPECT_EQ(U8(Port(pView, 0).strPo), "760.000");
-    EXPECT_EQ(source->GetPortSampleBasis(0).mass, 0.5);
+    EXPECT_EQ(source->GetPortSampleBasis(0).poInUse, 760.0);
     auto* pLater = new CFullStatusView(source.get(), pFrame, nullptr, CRect(0, 0, 1100, 600));
     Place(pLater, 1100, 600);
     EXPECT_EQ(U8(Port(pLater, 0).strRelPressure), "0.500000000");
-    EXPECT_EQ(U8(Port(pLater, 0).strQuantity), "57.0000");
+    EXPECT_EQ(U8(Port(pLater, 0).strQuantity), "28.5000");
     EXPECT_EQ(U8(Port(pLater, 0).strPo), "760.000");
     // A value the analyzer marks not valid stays empty whatever the basis.
     part.ports[0].bQuantityValid = 0;
@@ -336,6 +333,35 @@ TEST_F(FullStatusViewTest, ReadingsAreShownAgainstTheBasisOfThePortsSample)
     Send();
     EXPECT_EQ(U8(Port(pView, 0).strQuantity), "");
     EXPECT_EQ(U8(Port(pView, 0).strPo), "");
+}
+
+// The quantity column shows the analyzer's item (the float at 36 of the
+// port's status) as the analyzer reports it, per gram of the sample, in the
+// quantity unit the user chose: the analyzer figures it from the mass of
+// the port's parameter block, so an item of 12.5 reads 12.5 whatever the
+// sample weighs (divided once more by a mass of 0.25 g it read 50).
+TEST_F(FullStatusViewTest, TheQuantityColumnShowsTheAnalyzersItemAsItComes)
+{
+    for (SPortStatus& p : part.ports)
+        RunningPort(p);
+    const struct {
+        int nPort;
+        float item;
+        const char* pszShown;
+    } cases[] = {{0, 12.5f, "12.5000"}, {1, 0.0f, "0.0000"}, {2, 1234.5f, "1234.5000"}};
+    for (const auto& c : cases)
+        part.ports[static_cast<std::size_t>(c.nPort)].quantity = c.item;
+    Send();
+    CFullStatusView* pView = Make();
+    // The analysis puts each port's sample on the source with its basis.
+    for (const auto& c : cases)
+        source->SetPortSample(c.nPort, 1, CStr(u"q.SMP"), CStr(u"q"), 0, SPortSampleBasis{760.0});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nPort);
+        EXPECT_EQ(U8(Port(pView, c.nPort).strQuantity), c.pszShown);
+    }
+    CBaseUnits::Instance().SetActiveUnit(GasAmountAdsorbed_T::Instance(), UNIT_MMOL_G);
+    EXPECT_NEAR(PortNumber(Port(pView, 0).strQuantity), 12.5 / 22.4141, 5e-4);
 }
 
 TEST_F(FullStatusViewTest, ProgressAndFixedPrecisionTexts)

@@ -17,9 +17,9 @@ TEST_F(StatusViewTest, ScreenshotsOfEveryViewFollowingARunningDemonstrationPort)
 {
     auto config = CreateHaldenConfig(1);
     config->Set10mmHgTransducer(true);
-    // Port 1's sample: 0.5 g, the entered p° of 760 mmHg.
+    // Port 1's sample: the entered p° of 760 mmHg.
     source->SetPortSample(0, 1, CStr(u"/home/lab/samples/alumina-0042.SMP"), CStr(u"Alumina 42"), 0,
-                          SPortSampleBasis{0.5, 760.0});
+                          SPortSampleBasis{760.0});
     source->SetPortSample(1, 1, CStr(u"/home/lab/samples/silica-0007.SMP"), CStr(u"Silica 7"), 0);
 
     pFrame->MoveWindow(CRect(0, 0, 1480, 700), TRUE);
@@ -54,7 +54,7 @@ TEST_F(StatusViewTest, ScreenshotsOfEveryViewFollowingARunningDemonstrationPort)
     EXPECT_EQ(U8(pPort->strProgress), "7 of 32");
     EXPECT_EQ(U8(pPort->strSample), "Alumina 42");
     EXPECT_EQ(U8(pPort->strRelPressure), "0.200328947");
-    EXPECT_EQ(U8(pPort->strQuantity), "123.0000");
+    EXPECT_EQ(U8(pPort->strQuantity), "61.5000");
     EXPECT_EQ(U8(pPort->strPo), "760.000");
     EXPECT_EQ(U8(pFull->GetPortData(1)->strMessage), U8(CStr(UINT(13243))));
     EXPECT_TRUE(pLastPoint->IsAnyPortRunning());
@@ -88,7 +88,7 @@ TEST_F(StatusViewTest, ColumnHeadersFitTheirColumnsAtThePreferredWidths)
     for (SPortStatus& p : part.ports)
         RunningPort(p);
     Send();
-    source->SetPortSample(0, 1, CStr(u"a.SMP"), CStr(u"Alumina 42"), 0, SPortSampleBasis{0.5, 760.0});
+    source->SetPortSample(0, 1, CStr(u"a.SMP"), CStr(u"Alumina 42"), 0, SPortSampleBasis{760.0});
     const auto& m = CGasAdsStatusView::Metrics();
     pFrame->MoveWindow(CRect(0, 0, 140 * m.W, 700), TRUE);
     auto* pFull = new CFullStatusView(source.get(), pFrame, nullptr, CRect(0, 0, 100, 100));

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "analysiscond/AnalysisCondValues.h"
+#include "core/Format.h"
 #include "degas/unit/CalValuesDGX.h"
 
 extern const char* const g_DGXLayoutText;
@@ -191,6 +192,29 @@ std::pair<double, double> CDGXSchematicState::HeaterDialogStart(std::uint16_t ta
     if (r < 0.15)
         r = 10.0;
     return {t, r};
+}
+
+CStr CDGXSchematicState::Description() const
+{
+    std::u16string valves;
+    for (int n = 1; n <= kValves; ++n)
+        if (IsValveOpen(n))
+            valves += (valves.empty() ? u"" : u", ") + CStr(MakeFormat(CStr(u"%1%")) % n).ToU16String();
+    std::u16string text =
+        CStr(MakeFormatFromId(IDS_OPEN_VALVES) % (valves.empty() ? CStr(IDS_NO_VALVE) : CStr(valves))).ToU16String();
+    text += u"\n" + CStr(MakeFormatFromId(IDS_GAUGE_LINE) % m_GaugeText).ToU16String();
+    text += u"\n" + CStr(MakeFormatFromId(IDS_TRANSDUCER_LINE) % m_TransducerText).ToU16String();
+    CStr units;
+    DDGXHeaterTemp().GetUnitsText(units);
+    for (int n = 1; n <= kHeaters; ++n) {
+        const CStr line =
+            Heater(n).on
+                ? CStr(MakeFormatFromId(IDS_HEATER_ON_LINE) % n % HeaterCurrentText(n) % units % HeaterTargetText(n) %
+                       HeaterRampText(n))
+                : CStr(MakeFormatFromId(IDS_HEATER_OFF_LINE) % n % HeaterCurrentText(n) % units);
+        text += u"\n" + line.ToU16String();
+    }
+    return CStr(text);
 }
 
 CStr CDGXSchematicState::HeaterCurrentText(int n) const { return FormatHeaterCurrent(Heater(n).current); }

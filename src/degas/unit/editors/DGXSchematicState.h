@@ -50,6 +50,14 @@ public:
     static constexpr int kHotLimit = 900;
     static constexpr int kLines = 39;
     static constexpr int kColumns = 78;
+    enum : UINT {
+        IDS_OPEN_VALVES = 13010,
+        IDS_NO_VALVE = 13011,
+        IDS_GAUGE_LINE = 11294,
+        IDS_TRANSDUCER_LINE = 11295,
+        IDS_HEATER_ON_LINE = 11298,
+        IDS_HEATER_OFF_LINE = 11299,
+    };
 
     struct SHeater {
         bool on = false;
@@ -89,6 +97,10 @@ public:
     // The heater dialog's starting values: target and ramp brought into
     // their classes' limits, a ramp below 0.15 replaced by 10.0.
     std::pair<double, double> HeaterDialogValues(int n) const;
+    // What the schematic shows, as a screen reader reads it, one line each:
+    // the open valves (13010, 13011 for none), the two read-outs (11294,
+    // 11295) and each heater with the texts it draws (11298 on, 11299 off).
+    CStr Description() const;
 
     // The same texts and starting values for a heater's stored numbers.
     static CStr FormatHeaterCurrent(std::uint16_t current);

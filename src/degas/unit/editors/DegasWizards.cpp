@@ -118,11 +118,12 @@ CWizTypeDegas::ProblemSink& ProblemHook()
     return sink;
 }
 
-// The error log's Yes/No/Cancel question, its answer (yes 0, no 1, any
-// other cancel) told as IDYES, IDNO or IDCANCEL.
+// The error log's Yes/No/Cancel question, whose Yes discards the edits and
+// so has No as its default, and its answer (yes 0, no 1, any other cancel)
+// told as IDYES, IDNO or IDCANCEL.
 int AskClosingQuestion(const CStr& text)
 {
-    switch (LogAskYesNoCancel(text, AfxGetMainWnd())) {
+    switch (LogAskYesNoCancelDefaultNo(text, AfxGetMainWnd())) {
     case LOG_ANSWER_YES:
         return IDYES;
     case LOG_ANSWER_NO:

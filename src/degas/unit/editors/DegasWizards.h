@@ -15,7 +15,8 @@
 // conditions, each edited in the degas-condition editor on a working copy
 // "QSTEMP<n>.DEG" beside the unit's status file (n from 100 x port to
 // 100 x port + 99). Button 0 undoes the edits; closing with edits asks
-// 11280: Yes discards them, No stores them, Cancel stays. The working copies
+// 11280: Yes discards them, No (the default answer, so that Return keeps
+// them) stores them, Cancel stays. The working copies
 // are removed when the window closes, and a copy a crashed session left
 // behind is taken over rather than skipped.
 #include <array>

@@ -130,6 +130,9 @@ void CManualControlViewDGX::RedrawMarked()
 {
     m_nRedrawn += GetDirtyCount();
     RepaintDirty();
+    // A screen reader reads what the schematic now shows.
+    if (GetSafeHwnd())
+        SetAccessibleDescription(m_State.Description().ToU16String());
 }
 
 void CManualControlViewDGX::SetFramedText(char chKey, int nNumber, const CStr& text)

@@ -16,7 +16,8 @@
 // units has the source replay the whole status, so every read-out and
 // heater is written again in the new units. While the unit's manual-control
 // switch is off the view and its controls are disabled, so no click
-// reaches the unit.
+// reaches the unit. Its accessible description tells what it shows, line
+// by line (CDGXSchematicState::Description), after every report.
 //
 // The view is made with new and deletes itself when its window goes.
 // User-interface thread.

@@ -433,7 +433,7 @@ void CHOAReportEditor::RemoveSample(int nRow)
 
 int CHOAReportEditor::OnRemoveAll(zEvent* /*pEvt*/)
 {
-    if (LogAskYesNoId(IDS_HOA_REMOVE_ALL_QUESTION, this) == LOG_ANSWER_YES) {
+    if (LogAskYesNoDefaultNoId(IDS_HOA_REMOVE_ALL_QUESTION, this) == LOG_ANSWER_YES) {
         m_Def.m_samples.clear();
         if (m_pGrid != nullptr)
             m_pGrid->Refresh();

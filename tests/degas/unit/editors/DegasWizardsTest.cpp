@@ -392,7 +392,7 @@ TEST_F(DegasWizardsTest, TheProgramsClosingQuestionKeepsTheEditsOnNoAndStaysOnCa
     EXPECT_EQ(controller->GetFrame(), nullptr);   // No keeps and closes
     std::vector<std::u16string> questions;
     for (const auto& post : pLog->posts)
-        if (post.kind == LOG_KIND_YESNOCANCEL)
+        if (post.kind == LOG_KIND_YESNOCANCEL_DEFAULT_NO)   // Yes discards: No is the default
             questions.push_back(post.text);
     EXPECT_EQ(questions, (std::vector<std::u16string>(2, CStr(11280).ToU16String())));
     controller.reset();

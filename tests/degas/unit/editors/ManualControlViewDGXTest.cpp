@@ -27,11 +27,14 @@
 #include "platform/ui/App.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Message.h"
+#include "platform/ui/QtBridge.h"
 #include "platform/ui/TestHooks.h"
 #include "ui/ZVEditField.h"
 #include "ui/DialogFonts.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
+
+#include <QWidget>
 
 using namespace degastest;
 namespace fs = std::filesystem;
@@ -214,6 +217,44 @@ TEST_F(SchematicViewTest, HeatersShowWholeDegreesHotOnesDashesAndFollowTheTemper
     const int nAfter = pView->GetRedrawnCount();
     Report();
     EXPECT_EQ(pView->GetRedrawnCount(), nAfter);
+}
+
+// What a screen reader reads of the schematic: the open valves, the two
+// read-outs and each heater with the numbers it draws, in the user's
+// temperature unit, written again after every report.
+TEST_F(SchematicViewTest, TheDescriptionTellsTheValvesReadOutsAndHeaters)
+{
+    CBaseUnits::Instance().SetActiveUnit(AbsTemp_T::Instance(), UNIT_KELVIN);
+    for (ManualStatusKex::SPort& port : status.record.ports)
+        port = {0, 1, 0, 280.0f, 280.0f, 10.0f};
+    status.record.ports[0] = {0, 0, 0, 30.0f, 30.0f, 10.0f};
+    status.record.valve8 = 1;
+    status.record.ports[2].valve = 1;
+    status.record.transducer = 759.12f;
+    status.record.gauge = 1000.0f;   // hidden outside service mode
+    CManualControlViewDGX* pView = Open();
+    auto description = [&] {
+        return CStr(platform::WidgetOf(pView->GetSafeHwnd())->accessibleDescription().toStdU16String()).ToUtf8();
+    };
+    CStr kelvin;
+    DDGXHeaterTemp().GetUnitsText(kelvin);
+    const std::string k = kelvin.ToUtf8();
+    std::string expected = "Open valves: 3, 9\nVacuum gauge: \nTransducer: " + Text(pView->FindText('B', 2)) +
+                           "\nHeater 1: off, current 303 " + k;
+    for (int n = 2; n <= 6; ++n)
+        expected += "\nHeater " + std::to_string(n) + ": on, current 553 " + k + ", target 553 " + k + ", ramp 10.0 " +
+                    k + "/min";
+    EXPECT_EQ(description(), expected);
+    // A report: heater 2 soaks at 30 °C, the valves close.
+    status.record.valve8 = 0;
+    status.record.ports[2].valve = 0;
+    status.record.ports[1] = {0, 1, 0, 30.0f, 30.0f, 2.5f};
+    Report();
+    const std::string now = description();
+    EXPECT_EQ(now.substr(0, now.find('\n')), "Open valves: none");
+    EXPECT_NE(now.find("\nHeater 2: on, current 303 " + k + ", target 303 " + k + ", ramp 2.5 " + k + "/min\n"),
+              std::string::npos)
+        << now;
 }
 
 TEST_F(SchematicViewTest, OnlyHeaterOneWritesTheRowLabels)
