@@ -1,8 +1,10 @@
 // The colour chooser over QColorDialog.
 #include "platform/ui/ColorDialog.h"
 
+#include "platform/TestChecks.h"
 #include "platform/ui/App.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/TestHooks.h"
 #include "platform/ui/WinImpl.h"
 
 #include <QColorDialog>
@@ -11,6 +13,17 @@
 
 namespace {
 std::deque<std::optional<COLORREF>> g_colorAnswers;
+
+// The answers queued for colour choosers that never came, emptied after each
+// test.
+std::vector<std::string> ColorAnswersLeft()
+{
+    std::vector<std::string> out =
+        platform::test::QueueLeft(g_colorAnswers.size(), "AnswerNextColorDialogs", "colour choosers");
+    g_colorAnswers.clear();
+    return out;
+}
+[[maybe_unused]] const bool g_colorAnswersChecked = (platform::test::AddLeftoverCheck(&ColorAnswersLeft), true);
 } // namespace
 
 namespace platform::test {
@@ -41,6 +54,10 @@ INT_PTR CColorDialog::DoModal()
         m_color = *answer & 0xFFFFFF;
         return IDOK;
     }
+    // Under the tests' main a chooser that nothing answers is cancelled at
+    // once (the test has failed, naming it).
+    if (test::CloseUnqueuedModal("the colour chooser"))
+        return IDCANCEL;
     EnsureWindowSystem();
     const HWND owner = m_pParent ? m_pParent->GetSafeHwnd() : nullptr;
     QWidget* parent = IsLive(owner) && owner->widget ? owner->widget->window() : nullptr;
