@@ -18,10 +18,7 @@ std::deque<std::optional<COLORREF>> g_colorAnswers;
 // test.
 std::vector<std::string> ColorAnswersLeft()
 {
-    std::vector<std::string> out =
-        platform::test::QueueLeft(g_colorAnswers.size(), "AnswerNextColorDialogs", "colour choosers");
-    g_colorAnswers.clear();
-    return out;
+    return platform::test::EmptyQueue(g_colorAnswers, "AnswerNextColorDialogs", "colour choosers");
 }
 [[maybe_unused]] const bool g_colorAnswersChecked = (platform::test::AddLeftoverCheck(&ColorAnswersLeft), true);
 } // namespace

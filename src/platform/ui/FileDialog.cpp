@@ -53,10 +53,7 @@ std::deque<std::function<void(CShellFileDialog&)>> g_fileDialogActions;
 // test.
 std::vector<std::string> FileDialogActionsLeft()
 {
-    std::vector<std::string> out =
-        platform::test::QueueLeft(g_fileDialogActions.size(), "OnNextFileDialog", "file choosers");
-    g_fileDialogActions.clear();
-    return out;
+    return platform::test::EmptyQueue(g_fileDialogActions, "OnNextFileDialog", "file choosers");
 }
 [[maybe_unused]] const bool g_fileDialogActionsChecked =
     (platform::test::AddLeftoverCheck(&FileDialogActionsLeft), true);

@@ -32,10 +32,7 @@ std::deque<std::function<void(CLibraryManagerDialog&)>> g_libraryManagerActions;
 // each test.
 std::vector<std::string> LibraryManagerActionsLeft()
 {
-    std::vector<std::string> out =
-        platform::test::QueueLeft(g_libraryManagerActions.size(), "OnNextLibraryManager", "library managers");
-    g_libraryManagerActions.clear();
-    return out;
+    return platform::test::EmptyQueue(g_libraryManagerActions, "OnNextLibraryManager", "library managers");
 }
 [[maybe_unused]] const bool g_libraryManagerActionsChecked =
     (platform::test::AddLeftoverCheck(&LibraryManagerActionsLeft), true);

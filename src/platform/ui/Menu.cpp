@@ -527,9 +527,7 @@ std::deque<std::function<UINT(CMenu&)>>& PopupAnswers()
 // test.
 std::vector<std::string> PopupAnswersLeft()
 {
-    std::vector<std::string> out = test::QueueLeft(PopupAnswers().size(), "OnNextPopupMenu", "popup menus");
-    PopupAnswers().clear();
-    return out;
+    return test::EmptyQueue(PopupAnswers(), "OnNextPopupMenu", "popup menus");
 }
 [[maybe_unused]] const bool g_popupAnswersChecked = (test::AddLeftoverCheck(&PopupAnswersLeft), true);
 

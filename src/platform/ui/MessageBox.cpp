@@ -22,10 +22,7 @@ std::vector<platform::test::ShownMessageBox> g_shown;
 // test.
 std::vector<std::string> MessageBoxAnswersLeft()
 {
-    std::vector<std::string> out =
-        platform::test::QueueLeft(g_messageBoxAnswers.size(), "AnswerNextMessageBoxes", "message boxes");
-    g_messageBoxAnswers.clear();
-    return out;
+    return platform::test::EmptyQueue(g_messageBoxAnswers, "AnswerNextMessageBoxes", "message boxes");
 }
 [[maybe_unused]] const bool g_answersChecked = (platform::test::AddLeftoverCheck(&MessageBoxAnswersLeft), true);
 } // namespace

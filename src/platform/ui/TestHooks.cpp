@@ -32,9 +32,7 @@ int g_modalWindowsShown = 0;
 // The actions queued for dialogs that never came, emptied after each test.
 std::vector<std::string> ModalActionsLeft()
 {
-    std::vector<std::string> out = platform::test::QueueLeft(g_modalActions.size(), "OnNextModalDialog", "dialogs");
-    g_modalActions.clear();
-    return out;
+    return platform::test::EmptyQueue(g_modalActions, "OnNextModalDialog", "dialogs");
 }
 [[maybe_unused]] const bool g_modalActionsChecked = (platform::test::AddLeftoverCheck(&ModalActionsLeft), true);
 

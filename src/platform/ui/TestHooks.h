@@ -55,6 +55,14 @@ bool CloseUnqueuedModal(const std::string& what);
 // that still holds count entries: none when it is empty, else "<count>
 // entries queued with <function> for <windows> that never opened".
 std::vector<std::string> QueueLeft(size_t count, const char* function, const char* windows);
+// A leftover check's work: says what the queue holds, and empties it.
+template <class Queue>
+std::vector<std::string> EmptyQueue(Queue& queue, const char* function, const char* windows)
+{
+    std::vector<std::string> out = QueueLeft(queue.size(), function, windows);
+    queue.clear();
+    return out;
+}
 
 // While one lives, modal windows with nothing queued for them show and run
 // their own loop: the test ends them itself, as a user would (a timer that

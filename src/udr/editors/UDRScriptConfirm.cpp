@@ -34,10 +34,7 @@ std::deque<std::function<void(CUDRScriptConfirmDialog&)>>& PendingActions()
 // test.
 std::vector<std::string> ConfirmationActionsLeft()
 {
-    std::vector<std::string> out =
-        platform::test::QueueLeft(PendingActions().size(), "OnNextUDRScriptConfirmation", "script confirmations");
-    PendingActions().clear();
-    return out;
+    return platform::test::EmptyQueue(PendingActions(), "OnNextUDRScriptConfirmation", "script confirmations");
 }
 [[maybe_unused]] const bool g_confirmationActionsChecked =
     (platform::test::AddLeftoverCheck(&ConfirmationActionsLeft), true);
