@@ -268,6 +268,17 @@ function(halden_qttest_target out)
   set(${out} halden_qttest PARENT_SCOPE)
 endfunction()
 
+# A test whose command must fail: it passes when the command ends with a
+# status other than 0 or by a signal, in every build type (CTest's WILL_FAIL
+# takes a crash for the test's own failure; only a sanitizer build turns a
+# crash into a status). See tests/support/expect_failure.py.
+#   halden_expect_failure(NAME <name> COMMAND <command> [arguments...])
+function(halden_expect_failure)
+  cmake_parse_arguments(ARG "" "NAME" "COMMAND" ${ARGN})
+  add_test(NAME ${ARG_NAME}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/support/expect_failure.py ${ARG_COMMAND})
+endfunction()
+
 function(halden_test folder)
   cmake_parse_arguments(ARG "" "SHARDS" "LINKS" ${ARGN})
   if("Qt6::Test" IN_LIST ARG_LINKS)

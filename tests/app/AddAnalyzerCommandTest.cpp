@@ -33,7 +33,6 @@ TEST_F(AddAnalyzerCommandTest, AStartWithoutAnalyzerOffersOneOnlyWhenTheSettings
         // The offer is answered No.
         if (bAsk)
             platform::test::AnswerNextMessageBoxes({IDNO});
-        AnswerMessageBoxesWithOk();
         CHaldenApp app;
         ASSERT_TRUE(app.InitInstance());
         platform::PumpMessages();
@@ -46,7 +45,6 @@ TEST_F(AddAnalyzerCommandTest, AStartWithoutAnalyzerOffersOneOnlyWhenTheSettings
     }
     // Asked once: the next start asks no more.
     DrainMessageBoxAnswers();
-    AnswerMessageBoxesWithOk();
     EXPECT_NE(ReadSettings().find("OfferAnalyzerSetup=0"), std::string::npos) << ReadSettings();
     CHaldenApp again;
     ASSERT_TRUE(again.InitInstance());
@@ -60,7 +58,6 @@ TEST_F(AddAnalyzerCommandTest, YesToTheOfferOpensTheAddAnalyzerDialog)
     WriteSettings("[public]\n\n[private]\nOfferAnalyzerSetup=1\n");
     DrainMessageBoxAnswers();
     platform::test::AnswerNextMessageBoxes({IDYES});
-    AnswerMessageBoxesWithOk();
     bool bOpened = false;
     platform::test::OnNextModalDialog([&](CDialog& dialog) {
         bOpened = dialog.GetDlgItem(NAnalyzerSetup::IDC_DEMO) != nullptr;

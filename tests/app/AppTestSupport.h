@@ -135,14 +135,21 @@ inline void WatchUnitTables()
     UnitTableProbe() = SUnitTableProbe();
 }
 
+// Forgets the message boxes shown so far, before a step whose boxes the test
+// reads. Answers still queued then are for boxes that never came: the test
+// fails, and they are taken so that the step finds none.
 inline void DrainMessageBoxAnswers()
 {
+    EXPECT_EQ(platform::test::PendingMessageBoxAnswers(), 0) << "answers queued for message boxes that never came";
     while (platform::test::PendingMessageBoxAnswers() > 0)
         ::MessageBox(nullptr, u"", u"", MB_OK);
     platform::test::ClearShownMessageBoxes();
 }
 
-inline void AnswerMessageBoxesWithOk(int count = 8)
+// Queues OK for the next message boxes until count answers wait (a test
+// queues as many as the boxes it expects: a box that nothing answers, and an
+// answer that no box takes, fail the test).
+inline void AnswerMessageBoxesWithOk(int count)
 {
     while (platform::test::PendingMessageBoxAnswers() < count)
         platform::test::AnswerNextMessageBoxes({IDOK});
@@ -162,7 +169,7 @@ inline std::u16string Text(UINT id)
 }
 
 // A program folder with a settings file, a private runtime folder, no
-// option key on, message boxes answered with OK.
+// option key on, no message box answered ahead and none shown yet.
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -181,7 +188,6 @@ protected:
             ClearOptionKey(key);
         WatchUnitTables();
         DrainMessageBoxAnswers();
-        AnswerMessageBoxesWithOk();
     }
 
     void TearDown() override

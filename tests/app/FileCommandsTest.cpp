@@ -162,7 +162,6 @@ protected:
     }
     void TearDown() override
     {
-        DrainMessageBoxAnswers();
         EndApp(m_App);
         SetSampleFiles(nullptr);
         ClearObjectFactory();
@@ -441,7 +440,7 @@ TEST_F(FileCommandsTest, AFileThatCannotBeOpenedIsNamedAndTheRestOfTheSelectionO
     }
     WriteFile(Path("e.SMP"), kSample, 5);
     platform::test::ClearShownMessageBoxes();
-    AnswerMessageBoxesWithOk(4);
+    AnswerMessageBoxesWithOk(2);
     ChooseFiles({Path("a.SMP"), Path("b.SMP"), Path("c.SMP"), Path("d.SMP"), Path("e.SMP")});
     Command(CMainFrameBase::ID_FILE_OPEN);
     std::vector<std::string> opened;
@@ -472,7 +471,7 @@ TEST_F(FileCommandsTest, ADamagedRecordGivesOneMessageThatSaysWhatIsWrongAndWhat
     halden::test::WriteFileText(Path("a.SMP"), bytes);
     const auto before = fs::last_write_time(Path("a.SMP"));
     platform::test::ClearShownMessageBoxes();
-    AnswerMessageBoxesWithOk(4);
+    AnswerMessageBoxesWithOk(1);
     ChooseFiles({Path("a.SMP")});
     Command(CMainFrameBase::ID_FILE_OPEN);
     const auto shown = ShownTexts();

@@ -346,10 +346,11 @@ TEST_F(InstallationTest, WhatIsMissingIsLoggedOnceWithItsFolderAndHowToAddIt)
     EXPECT_FALSE(IsShellLibraryAvailable(0));
     CFileSpec spec;
     CStr text;
+    // Each search says that the nitrogen file is missing.
+    AnswerMessageBoxesWithOk(2);
     EXPECT_FALSE(CMethodWizard::FindDefaultAdsorptive(spec, text));
     EXPECT_FALSE(CMethodWizard::FindDefaultAdsorptive(spec, text));
     DrainMessageBoxAnswers();
-    AnswerMessageBoxesWithOk();
     ASSERT_NE(GetDFTModelList(), nullptr);
     EXPECT_EQ(GetDFTModelList()->GetCount(), 0u);
     const std::string log = LogText();

@@ -68,7 +68,6 @@ TEST_F(LogUITest, EachKindShowsItsBoxAndAnswers)
     EXPECT_EQ(ui->Post(CStr(u"quiet"), 0, nullptr), 0);
     EXPECT_TRUE(platform::test::ShownMessageBoxes().empty());
     EXPECT_EQ(ui->GetOpenMessageCount(), 0);
-    AnswerMessageBoxesWithOk();
 }
 
 TEST_F(LogUITest, NoticesAreNotRepeatedWhileOpenMessagesAre)
@@ -191,7 +190,6 @@ TEST_F(LogUITest, WhileABoxIsOpenNoQuestionIsAnsweredYesAndErrorsWait)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, u"Take it over?");
     EXPECT_EQ(shown[1].text, u"Later");
-    AnswerMessageBoxesWithOk();
 }
 
 } // namespace

@@ -65,7 +65,6 @@ protected:
         ASSERT_NE(m_pFrame, nullptr);
         platform::PumpMessages();
         DrainMessageBoxAnswers();
-        AnswerMessageBoxesWithOk();
     }
     CMenu* Bar() { return CMenu::FromHandle(static_cast<HMENU>(m_App.GetAppMenu()->GetHandle())); }
     CMenu* LastMenu() { return Bar()->GetSubMenu(Bar()->GetMenuItemCount() - 1); }
@@ -225,6 +224,7 @@ TEST_F(MainFrameMenusTest, AUserMenuCommandOpensItsFileAndTheOneAboveTheLastDoes
     // A file that went since the menu was built: string 3615 with the path,
     // no number.
     fs::remove(Home() / "notes.txt");
+    AnswerMessageBoxesWithOk(1);
     Command(1401);
     const std::u16string expected =
         CStr(MakeFormatFromId(3615) % CStr((home / "notes.txt").u16string())).ToU16String();
@@ -373,6 +373,7 @@ TEST_F(MainFrameMenusTest, HelpManualAndPagesOpenWithTheDesktop)
     EXPECT_TRUE(ShownTexts().empty());
 
     // The videos are missing: string 3615 with the file.
+    AnswerMessageBoxesWithOk(1);
     Command(CMainFrameBase::ID_VIDEOS);
     CStr videos = m_pFrame->GetProgramFolderPath();
     videos.Append(u"video/videos.html");

@@ -244,6 +244,7 @@ TEST_F(MainFrameTest, AFileThatRefusesToCloseKeepsTheProgramOpenUntilAForcedClos
 
     // The forced close shows its message and ends the program.
     const HWND hFrame = m_pFrame->m_hWnd;
+    AnswerMessageBoxesWithOk(1);
     m_pFrame->CloseWithMessage(4323);
     platform::PumpMessages();
     EXPECT_FALSE(::IsWindow(hFrame));

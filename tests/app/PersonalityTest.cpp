@@ -368,7 +368,8 @@ TEST_F(PersonalityTest, AFifthTypeThatCannotBeMadeEndsTheStart)
     ASSERT_TRUE(SetReportTypeCreator(113, &FailingCreator));
     WriteSettings("[public]\n\n[private]\n");
     DrainMessageBoxAnswers();
-    AnswerMessageBoxesWithOk();
+    // The report type's failure, then the file subsystem's.
+    AnswerMessageBoxesWithOk(2);
     const std::size_t posted = GetLogger()->GetQueue().size();
     CHaldenApp app;
     EXPECT_FALSE(app.InitInstance());

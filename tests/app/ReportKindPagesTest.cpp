@@ -149,10 +149,11 @@ TEST_F(ReportKindPagesTest, NoPageOfAnyKindShowsAnInternalPlaceholder)
                 // The pore-size kinds of the desorption branch name what the
                 // isotherm lacks.
                 if ((code == RC_BJH_DES || code == RC_DH_DES) && (s == 0 || s == 3) &&
-                    page.title.find("Desorption") != std::string::npos)
+                    page.title.find("Desorption") != std::string::npos) {
                     EXPECT_NE(all.find(s == 0 ? "has no desorption branch" : "has no isotherm points"),
                               std::string::npos)
                         << what << ", page " << page.title << ": " << all;
+                }
             }
         }
     }

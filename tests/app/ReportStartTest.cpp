@@ -112,12 +112,10 @@ protected:
         m_SampleServices.output = &RecordOutput;
         SetSampleReportServices(&m_SampleServices);
         DrainMessageBoxAnswers();
-        AnswerMessageBoxesWithOk();
     }
     void TearDown() override
     {
         SetSampleReportServices(m_SampleServices.pNext);
-        DrainMessageBoxAnswers();
         EndApp(m_App);
         AppTest::TearDown();
     }
@@ -344,6 +342,7 @@ TEST_F(ReportStartTest, ChosenFilesAreReportedOneByOneToTheChosenDestination)
         other << "not a sample";
     }
     const std::size_t beforeOther = halden::test::ReadFileText(LogFilePath()).size();
+    AnswerMessageBoxesWithOk(1);
     ReportSampleFile(CFileSpec(PathText("c.ANC")), CReportDest(0, CFileSpec(), 1, 1, 0, 1), false, false);
     const std::string later = halden::test::ReadFileText(LogFilePath()).substr(beforeOther);
     EXPECT_NE(later.find(FileErrorMessage(1005, PathText("c.ANC")).ToUtf8()), std::string::npos) << later;
@@ -422,6 +421,7 @@ TEST_F(ReportStartTest, ADamagedFileAmongTheChosenIsNamedAndTheOthersAreReported
     CExportOpts options;
     m_pFrame->SetReportStartHandler(&options, &RecordingHandler, 12900);
     platform::test::ClearShownMessageBoxes();
+    AnswerMessageBoxesWithOk(1);
     ChooseFiles({"a.SMP", "b.SMP", "c.SMP"});
     Command(CMainFrameBase::ID_REPORT_START);
     std::vector<std::string> files;
@@ -451,6 +451,7 @@ TEST_F(ReportStartTest, SavedReportsOpenOnTheScreenAndAnEmptyFileIsNamed)
     EXPECT_EQ(Outputs()[0].nDestKind, 0);
 
     platform::test::ClearShownMessageBoxes();
+    AnswerMessageBoxesWithOk(2);
     EXPECT_FALSE(m_pFrame->OpenSavedReport(PathText("empty.REP")));
     EXPECT_FALSE(m_pFrame->OpenSavedReport(CStr()));
     EXPECT_EQ(Outputs().size(), 1u);

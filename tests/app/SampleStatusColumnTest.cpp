@@ -23,7 +23,6 @@ protected:
     }
     void TearDown() override
     {
-        DrainMessageBoxAnswers();
         EndApp(m_App);
         AppTest::TearDown();
     }

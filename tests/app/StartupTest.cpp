@@ -106,6 +106,7 @@ TEST_F(StartupTest, ASecondStartShowsString101AndEndsBeforeDefaultsFrameAndLog)
     CAppMutex first(ProgramGuardName(), ProgramGuardFolder());
     ASSERT_TRUE(first.IsHeld());
 
+    AnswerMessageBoxesWithOk(1);
     CTraceApp app;
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{Text(CBaseApp::IDS_ALREADY_RUNNING)});
@@ -144,7 +145,7 @@ TEST_F(StartupTest, FailedStartsShowWhyAndRelease)
         SCOPED_TRACE(c.name);
         WriteSettings("[public]\n\n[private]\n");
         DrainMessageBoxAnswers();
-        AnswerMessageBoxesWithOk();
+        AnswerMessageBoxesWithOk(c.firstMessage.empty() ? 1 : 2);
         CTraceApp app;
         c.arrange(app);
         EXPECT_FALSE(app.InitInstance());
@@ -211,7 +212,7 @@ TEST_F(StartupTest, AFailedStartEndsTheProgramWithAnErrorStatus)
     for (const bool bSecondCopy : {false, true}) {
         SCOPED_TRACE(bSecondCopy ? "second copy" : "no main frame");
         DrainMessageBoxAnswers();
-        AnswerMessageBoxesWithOk();
+        AnswerMessageBoxesWithOk(1);
         std::unique_ptr<CAppMutex> first;
         if (bSecondCopy)
             first = std::make_unique<CAppMutex>(ProgramGuardName(), ProgramGuardFolder());
@@ -227,6 +228,7 @@ TEST_F(StartupTest, AFailedStartEndsTheProgramWithAnErrorStatus)
 TEST_F(StartupTest, ALogFileThatCannotBeOpenedIsShownBeforeTheStartEnds)
 {
     fs::create_directories(LogFilePath());   // a folder where the file should be
+    AnswerMessageBoxesWithOk(1);
     CTraceApp app;
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(app.trace.back(), "CreateNextDefaultSample");
@@ -336,6 +338,7 @@ TEST_F(StartupTest, AnExceptionInTheMainLoopReleasesTheGuardSavesAndEnds)
                              },
                              kFailing, 0);
     pFrame->PostMessage(kFailing);
+    AnswerMessageBoxesWithOk(1);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(ShownTexts().back(), u"Unexpected application error, application will be closed");
     const std::string settings = ReadSettings();
@@ -423,6 +426,7 @@ TEST_F(StartupTest, TheSecuredModeWithoutAnAuditLogLocksTheMenusAndEndsWithItsMe
         EXPECT_EQ(pFile->GetMenuState(static_cast<UINT>(n - 1), MF_BYPOSITION) & MF_GRAYED, 0u);
 
         // Without an audit log the program says so and closes.
+        AnswerMessageBoxesWithOk(1);
         platform::PumpMessages();
         EXPECT_FALSE(::IsWindow(hFrame));
         EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{Text(4892)});

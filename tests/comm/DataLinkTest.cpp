@@ -3,6 +3,7 @@
 // handshake.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -37,8 +38,12 @@ SFrame Parse(const std::vector<BYTE>& frame)
 // A frame as the far end would send it over an unreliable layer.
 std::vector<BYTE> MakeFrame(WORD control, const std::vector<BYTE>& payload = {})
 {
-    std::vector<BYTE> frame = {0, 0, static_cast<BYTE>(control & 0xFF), static_cast<BYTE>(control >> 8)};
-    frame.insert(frame.end(), payload.begin(), payload.end());
+    // Sized at once: an insert after the four bytes makes g++ 12 at -O2
+    // warn of a copy out of bounds that is none (-Warray-bounds).
+    std::vector<BYTE> frame(4 + payload.size());
+    frame[2] = static_cast<BYTE>(control & 0xFF);
+    frame[3] = static_cast<BYTE>(control >> 8);
+    std::copy(payload.begin(), payload.end(), frame.begin() + 4);
     const WORD crc = NLinkCodec::Crc16(0, frame.data() + 2, frame.size() - 2);
     frame[0] = static_cast<BYTE>(crc & 0xFF);
     frame[1] = static_cast<BYTE>(crc >> 8);

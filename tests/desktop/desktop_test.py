@@ -67,6 +67,15 @@ class Failure(Exception):
 # Every run of the program that this test started, in order: a failure
 # shows each one's own output (see failed()).
 STARTED_RUNS = []
+# Every desktop this test started: a failure that involves the display
+# shows what its X server and window manager said (see failed()).
+STARTED_DESKTOPS = []
+
+# What a failure that involves the display says (in its message or in the
+# program's output): the X connection broke, no display could be opened.
+DISPLAY_FAULT = re.compile(r"X11 connection|X server|\bXIO|cannot open display|could not connect to display|"
+                           r"no graphical display|connection to the display|Xvfb|openbox", re.IGNORECASE)
+SERVER_LINES = 60
 
 OUTPUT_LINES = 200
 
@@ -141,20 +150,52 @@ def kept_work_folder(work, name):
     return target
 
 
+def display_servers_said(message, outputs):
+    """What the X servers and window managers of the test's desktops said,
+    for a failure that involves the display: one whose message or program
+    output speaks of the display, or one before whose end a server had
+    ended. Empty text for any other failure."""
+    ended = [d for d in STARTED_DESKTOPS if d.ended_early]
+    if not ended and not DISPLAY_FAULT.search(str(message)) and not any(DISPLAY_FAULT.search(t) for t in outputs):
+        return ""
+    out = []
+    for desktop in STARTED_DESKTOPS:
+        for what, path in desktop.server_logs():
+            try:
+                with open(path, errors="replace") as f:
+                    lines = f.read().splitlines()
+            except OSError as error:
+                lines = ["(cannot be read: %s)" % error]
+            state = desktop.ended_early.get(what)
+            head = "%s on %s (%s)" % (what, desktop.display, "ended before the test stopped it, status %s" % state
+                                      if state is not None else "ran until the test stopped it")
+            if len(lines) > SERVER_LINES:
+                lines = ["[the last %d of %d lines:]" % (SERVER_LINES, len(lines))] + lines[-SERVER_LINES:]
+            out.append("\n----- what %s said -----\n%s\n----- end of %s -----"
+                       % (head, "\n".join(lines) or "(nothing)", what))
+    return "\n".join(out)
+
+
 def failed(work, name, message):
     """A failure's log: the message, the output of every run of the program
-    this test started, and where its work folder is kept. Returns the
-    test's exit status."""
+    this test started, what the X server and the window manager said when
+    the failure involves the display, and where the work folder is kept.
+    Returns the test's exit status."""
     print("FAILED:", message, file=sys.stderr)
+    outputs = []
     for run in STARTED_RUNS:
         try:
             text = run.full_output()
         except Exception as error:
             text = "(its output cannot be read: %s)" % error
+        outputs.append(text)
         status = run.process.poll()
         print("\n----- what the program said in %s (%s) -----\n%s\n----- end of %s -----"
               % (run.name, "still running" if status is None else "exit status %s" % status,
                  program_output(text), run.name), file=sys.stderr)
+    servers = display_servers_said(message, outputs)
+    if servers:
+        print(servers, file=sys.stderr)
     print("work folder kept: %s" % kept_work_folder(work, name), file=sys.stderr)
     sys.stderr.flush()
     return 1
@@ -196,12 +237,25 @@ def wait_for(what, predicate, deadline=STEP_DEADLINE, interval=0.05, seen=None):
 
 
 class Desktop:
-    """Xvfb and openbox on a free display; every process started is recorded."""
+    """Xvfb and openbox on a free display; every process started is recorded.
+    What Xvfb and openbox write goes to xvfb.log and openbox.log in the
+    work folder."""
 
     def __init__(self, work):
         self.work = work
         self.processes = []
         self.display = None
+        self.xvfb = None
+        self.openbox = None
+        # The servers that ended before stop(), with their status.
+        self.ended_early = {}
+        STARTED_DESKTOPS.append(self)
+
+    def server_logs(self):
+        return [("Xvfb", os.path.join(self.work, "xvfb.log")), ("openbox", os.path.join(self.work, "openbox.log"))]
+
+    def log_file(self, what):
+        return open(dict(self.server_logs())[what], "ab")
 
     def spawn(self, args, env, **kwargs):
         # Its own process group (ended whole at the end), and the end of this
@@ -213,10 +267,11 @@ class Desktop:
 
     def start(self):
         read_end, write_end = os.pipe()
-        xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                           "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-noreset"],
-                          env=dict(os.environ), pass_fds=(write_end,),
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with self.log_file("Xvfb") as log:
+            xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                               "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-noreset"],
+                              env=dict(os.environ), pass_fds=(write_end,), stdout=log, stderr=log)
+        self.xvfb = xvfb
         os.close(write_end)
         text = b""
         end = time.monotonic() + STEP_DEADLINE
@@ -233,8 +288,8 @@ class Desktop:
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.openbox = self.spawn(["openbox", "--sm-disable"], env=self.env,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with self.log_file("openbox") as log:
+            self.openbox = self.spawn(["openbox", "--sm-disable"], env=self.env, stdout=log, stderr=log)
         # The window manager is there once it has named its check window.
         wait_for("openbox", lambda: self.openbox.poll() is None and self.window_manager_ready())
 
@@ -249,6 +304,9 @@ class Desktop:
         return "window id" in result.stdout
 
     def stop(self):
+        for what, process in (("Xvfb", self.xvfb), ("openbox", self.openbox)):
+            if process is not None and process.poll() is not None and what not in self.ended_early:
+                self.ended_early[what] = process.returncode
         for process in reversed(self.processes):
             if process.poll() is None:
                 try:

@@ -527,7 +527,7 @@ def end_by_exit(run):
     """File > Exit during the run: the question whether to close the
     instrument units anyway, answered Yes."""
     run.menu("File", "Exit")
-    text = answer_message(run, r"instrument operation is running", "Yes")
+    text = answer_message(run, r"instrument operation is running", "Yes", may_end=True)
     note("%s: File > Exit asked: %s" % (run.name, text))
     run.ended_with(0)
     note("%s: ended in order" % run.name)
@@ -597,7 +597,7 @@ def journey_interrupted_run(session, end):
     answer = wait_for(again.name + ": the end or a question", ended_or_asked, deadline=EXIT_DEADLINE)
     check((answer == "asked") == question, "%s: the run %s, and File > Exit %s" % (again.name, outcome, answer))
     if answer == "asked":
-        answer_message(again, r"instrument operation is running", "Yes")
+        answer_message(again, r"instrument operation is running", "Yes", may_end=True)
     again.ended_with(0)
     note("%s: File > Exit %s, the program ended in order" % (again.name, answer))
 

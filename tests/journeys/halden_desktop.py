@@ -371,7 +371,10 @@ class Halden(desktop_test.Halden):
 
     def click(self, node, button=1, double=False, offset=None, may_end=False):
         """Clicks the middle of the node (or a point at the offset from its
-        top left). may_end: the click may end the program (File > Exit)."""
+        top left). may_end: the click may end the program (File > Exit, the
+        button of a last message): a program that ends at once after it is
+        the expected end, however fast the build, and the caller waits for
+        that end."""
         described = "%s [%s]" % (role_of(node), name_of(node))
 
         def place():
@@ -409,11 +412,14 @@ class Halden(desktop_test.Halden):
         if not may_end:
             self.must_live("a click on " + described)
 
-    def key(self, *keys):
+    def key(self, *keys, may_end=False):
+        """Presses the keys in turn. may_end: the last key may end the
+        program (as click's may_end)."""
         for k in keys:
             self.desktop.xdotool("key", "--clearmodifiers", k)
             time.sleep(0.05)
-        self.must_live("the keys %s" % (keys,))
+        if not may_end:
+            self.must_live("the keys %s" % (keys,))
 
     def type(self, text):
         self.desktop.xdotool("type", "--delay", "30", text)
@@ -437,8 +443,11 @@ class Halden(desktop_test.Halden):
                 note("%s vanished before the click; looking again" % what)
                 time.sleep(0.3)
 
-    def click_button(self, name, within=None):
-        return self.click_found(lambda: self.find("push button", name, within), "the button %r" % (name,))
+    def click_button(self, name, within=None, may_end=False):
+        """Clicks the push button of the name (in the window within).
+        may_end: the click may end the program (as click's may_end)."""
+        return self.click_found(lambda: self.find("push button", name, within), "the button %r" % (name,),
+                                may_end=may_end)
 
     def menu(self, *path, may_end=False):
         """Chooses a command from the main window's menu bar by clicking, as a

@@ -51,9 +51,11 @@ def field_after(run, frame, label):
     return fields[0]
 
 
-def answer_message(run, pattern, button="OK"):
+def answer_message(run, pattern, button="OK", may_end=False):
     """Waits for a message box whose text matches, answers it and returns
-    the text."""
+    the text. may_end: the answer may end the program (the question before
+    the end, the program's last message): its end at once is expected, and
+    the caller waits for it."""
     def found():
         run.must_live("waiting for a message")
         for window in run.top_windows():
@@ -73,7 +75,9 @@ def answer_message(run, pattern, button="OK"):
     # message open: it is clicked again while it stays.
     end = time.monotonic() + STEP_DEADLINE
     while True:
-        run.click_button(button, window)
+        run.click_button(button, window, may_end=may_end)
+        if may_end and not run.alive():
+            return text
         try:
             run.gone(window, "the message", deadline=10.0)
             return text

@@ -111,8 +111,9 @@ def journey_second_copy_in_front(session):
         raise Failure("the second copy's refusal lies behind the first copy's windows (stacking %s; first %s, "
                       "second %s)" % (top_level_stacking(second), sorted(windows_of(first)), sorted(windows_of(second))))
     note("the refusal is in front of the first copy's question")
-    # The user clicks where the refusal's OK shows: the refusal takes it.
-    second.click_button("OK", refusal)
+    # The user clicks where the refusal's OK shows: the refusal takes it,
+    # and the second copy ends (at once in an optimized build).
+    second.click_button("OK", refusal, may_end=True)
     status = second.wait_exit()
     note("the second copy ended with status %s" % status)
     check(first.alive(), "the first copy ended")

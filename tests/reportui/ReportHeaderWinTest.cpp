@@ -77,10 +77,8 @@ protected:
         CReportDataItemViewBase::RegisterItemWindow(CReportDataItemBase::kText, nullptr);
         CReportDataItemViewBase::RegisterItemWindow(CReportDataItemBase::kImage, nullptr);
         EXPECT_EQ(platform::test::PendingModalActions(), 0);
-        CMenu spare;
-        spare.CreatePopupMenu();
-        while (platform::test::PendingPopupMenuAnswers() > 0)
-            spare.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &m_parent);
+        // A popup answer left over fails the test: the tests' main empties
+        // the queue for the next one.
         ReportUiTest::TearDown();
     }
     // The title and logo get stand-in windows.
@@ -286,9 +284,10 @@ TEST_F(ReportHeaderWinTest, ARightClickOverANonInteractiveHeaderShowsNoMenu)
 {
     m_pHeader->SetReportItemBit3(false);
     CReportHeaderWin& w = Window();
-    platform::test::OnNextPopupMenu([](CMenu&) { return 0u; });
+    // Nothing is queued for a menu: one that showed would fail the test
+    // (closed at once, named by the tests' main).
     RightClick(w, InFirstTable(w));
-    EXPECT_EQ(platform::test::PendingPopupMenuAnswers(), 1);
+    EXPECT_EQ(platform::test::PendingPopupMenuAnswers(), 0);
 }
 
 TEST_F(ReportHeaderWinTest, CopyPutsTheTitleAndTablesOnTheClipboard)

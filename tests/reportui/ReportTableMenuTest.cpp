@@ -67,11 +67,7 @@ protected:
     {
         EXPECT_EQ(platform::test::PendingPopupMenuAnswers(), 0);
         EXPECT_EQ(platform::test::PendingModalActions(), 0);
-        // Answers left over must not reach the next test's menus.
-        CMenu spare;
-        spare.CreatePopupMenu();
-        while (platform::test::PendingPopupMenuAnswers() > 0)
-            spare.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &m_parent);
+        // (The tests' main empties what is left for the next test.)
         ReportUiTest::TearDown();
     }
     CReportTableWin& Window()

@@ -1,8 +1,10 @@
 // The colour chooser over QColorDialog.
 #include "platform/ui/ColorDialog.h"
 
+#include "platform/TestChecks.h"
 #include "platform/ui/App.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/TestHooks.h"
 #include "platform/ui/WinImpl.h"
 
 #include <QColorDialog>
@@ -11,6 +13,14 @@
 
 namespace {
 std::deque<std::optional<COLORREF>> g_colorAnswers;
+
+// The answers queued for colour choosers that never came, emptied after each
+// test.
+std::vector<std::string> ColorAnswersLeft()
+{
+    return platform::test::EmptyQueue(g_colorAnswers, "AnswerNextColorDialogs", "colour choosers");
+}
+[[maybe_unused]] const bool g_colorAnswersChecked = (platform::test::AddLeftoverCheck(&ColorAnswersLeft), true);
 } // namespace
 
 namespace platform::test {
@@ -41,6 +51,10 @@ INT_PTR CColorDialog::DoModal()
         m_color = *answer & 0xFFFFFF;
         return IDOK;
     }
+    // Under the tests' main a chooser that nothing answers is cancelled at
+    // once (the test has failed, naming it).
+    if (test::CloseUnqueuedModal("the colour chooser"))
+        return IDCANCEL;
     EnsureWindowSystem();
     const HWND owner = m_pParent ? m_pParent->GetSafeHwnd() : nullptr;
     QWidget* parent = IsLive(owner) && owner->widget ? owner->widget->window() : nullptr;

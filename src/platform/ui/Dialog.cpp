@@ -283,6 +283,12 @@ INT_PTR CDialog::DoModal()
     if (!CreateDialogWindow(true)) return -1;
     HWND h = m_hWnd;
     ModalState& state = g_modal[h];
+    // Under the tests' main a dialog that nothing is queued for closes at
+    // once, cancelled (the test has failed, naming it).
+    if (!state.ended && !platform::test::BeginModalDialog(this)) {
+        h->modalResult = IDCANCEL;
+        state.ended = true;
+    }
     INT_PTR result = h->modalResult;
     if (!state.ended) {
         EnterModal();
@@ -290,7 +296,6 @@ INT_PTR CDialog::DoModal()
         h->widget->show();
         h->widget->raise();
         h->widget->activateWindow();
-        platform::test::NotifyModalShown(this);
         QEventLoop loop;
         if (IsLive(h) && !g_modal[h].ended) {
             g_modal[h].loop = &loop;

@@ -4,11 +4,13 @@
 #include "platform/ui/FileDialog.h"
 
 #include "platform/FolderListing.h"
+#include "platform/TestChecks.h"
 #include "platform/TextConv.h"
 
 #include "platform/ui/App.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/TestHooks.h"
 #include "platform/ui/WinImpl.h"
 
 #include <QComboBox>
@@ -46,6 +48,15 @@ namespace {
 
 bool g_bClassicForTest = false;
 std::deque<std::function<void(CShellFileDialog&)>> g_fileDialogActions;
+
+// The actions queued for file choosers that never came, emptied after each
+// test.
+std::vector<std::string> FileDialogActionsLeft()
+{
+    return platform::test::EmptyQueue(g_fileDialogActions, "OnNextFileDialog", "file choosers");
+}
+[[maybe_unused]] const bool g_fileDialogActionsChecked =
+    (platform::test::AddLeftoverCheck(&FileDialogActionsLeft), true);
 
 // Our columns: the file system model's four and the two attribute columns.
 enum EColumn { kColName = 0, kColSize = 1, kColType = 2, kColDate = 3, kColFileId = 4, kColStatus = 5, kColCount = 6 };
@@ -753,14 +764,24 @@ INT_PTR CShellFileDialog::DoModal(CWnd* pParent)
     // a name typed at once replaces it.
     impl.pNameEdit->setFocus(Qt::OtherFocusReason);
     impl.pNameEdit->selectAll();
-    if (!g_fileDialogActions.empty()) {
+    if (g_fileDialogActions.empty()) {
+        // Under the tests' main a chooser that nothing is queued for is
+        // cancelled at once (the test has failed, naming it).
+        if (platform::test::CloseUnqueuedModal("the file chooser \"" + impl.dialog.windowTitle().toStdString() + "\""))
+            impl.dialog.reject();
+    } else {
         auto action = std::move(g_fileDialogActions.front());
         g_fileDialogActions.pop_front();
         QTimer::singleShot(0, &impl.dialog, [this, action = std::move(action)] {
             action(*this);
-            // An action that left the dialog open (a failed test) cancels it.
-            if (m_pImpl && m_pImpl->dialog.isVisible() && !m_pImpl->bAccepted)
+            // An action that left the dialog open (a failed test) cancels
+            // it; under the tests' main that fails the test.
+            if (m_pImpl && m_pImpl->dialog.isVisible() && !m_pImpl->bAccepted) {
+                platform::test::FailRunningTest("the action queued for the file chooser \"" +
+                                                m_pImpl->dialog.windowTitle().toStdString() +
+                                                "\" returned with the chooser still open; it was cancelled");
                 m_pImpl->dialog.reject();
+            }
         });
     }
     if (impl.dialog.isVisible())

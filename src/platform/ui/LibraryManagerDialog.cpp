@@ -1,9 +1,11 @@
 // The library manager over a QListWidget and a non-native folder picker.
 #include "platform/ui/LibraryManagerDialog.h"
 
+#include "platform/TestChecks.h"
 #include "platform/ui/App.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/TestHooks.h"
 #include "platform/ui/WinImpl.h"
 
 #include <QDialog>
@@ -25,6 +27,15 @@ using platform::ToQString;
 
 namespace {
 std::deque<std::function<void(CLibraryManagerDialog&)>> g_libraryManagerActions;
+
+// The actions queued for library managers that never came, emptied after
+// each test.
+std::vector<std::string> LibraryManagerActionsLeft()
+{
+    return platform::test::EmptyQueue(g_libraryManagerActions, "OnNextLibraryManager", "library managers");
+}
+[[maybe_unused]] const bool g_libraryManagerActionsChecked =
+    (platform::test::AddLeftoverCheck(&LibraryManagerActionsLeft), true);
 } // namespace
 
 struct CLibraryManagerDialog::SImpl {
@@ -111,6 +122,10 @@ INT_PTR CLibraryManagerDialog::DoModal(CWnd* pParent)
     impl.dialog.setWindowModality(Qt::ApplicationModal);
     EnterModal();
     impl.dialog.show();
+    // Under the tests' main a manager that nothing is queued for closes at
+    // once (the test has failed, naming it).
+    if (g_libraryManagerActions.empty() && platform::test::CloseUnqueuedModal("the library manager"))
+        impl.dialog.accept();
     if (!g_libraryManagerActions.empty()) {
         auto action = std::move(g_libraryManagerActions.front());
         g_libraryManagerActions.pop_front();
@@ -120,7 +135,8 @@ INT_PTR CLibraryManagerDialog::DoModal(CWnd* pParent)
                 p->dialog.accept();
         });
     }
-    ExecLoop(loop);
+    if (impl.dialog.isVisible())
+        ExecLoop(loop);
     LeaveModal();
     impl.dialog.hide();
     m_pImpl = nullptr;

@@ -1,7 +1,9 @@
 // Menus over QMenuBar and QMenu. Our own list of items is the truth; the Qt
 // actions show it.
+#include "platform/TestChecks.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/TestHooks.h"
 #include "platform/ui/WinImpl.h"
 
 #include <QAction>
@@ -521,6 +523,31 @@ std::deque<std::function<UINT(CMenu&)>>& PopupAnswers()
     return answers;
 }
 
+// The answers queued for popup menus that never came, emptied after each
+// test.
+std::vector<std::string> PopupAnswersLeft()
+{
+    return test::EmptyQueue(PopupAnswers(), "OnNextPopupMenu", "popup menus");
+}
+[[maybe_unused]] const bool g_popupAnswersChecked = (test::AddLeftoverCheck(&PopupAnswersLeft), true);
+
+// "the popup menu "Open", "Close", ..." (its first items), for a test's
+// failure.
+std::string PopupName(HMENU popup)
+{
+    std::string out = "the popup menu";
+    int n = 0;
+    for (const auto& item : popup->items) {
+        if (item.text.isEmpty()) continue;
+        if (++n > 4) {
+            out += ", ...";
+            break;
+        }
+        out += (n == 1 ? " \"" : ", \"") + item.text.toStdString() + "\"";
+    }
+    return out;
+}
+
 // Whether the user could choose the command in the popup: the item exists,
 // and neither it nor a popup on the way to it is greyed.
 bool IsChoosable(HMENU popup, UINT id)
@@ -556,6 +583,10 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT*)
         const UINT wanted = answer(*this);
         if (!IsLiveMenu(m)) return FALSE;
         id = IsChoosable(m, wanted) ? wanted : 0;
+    } else if (test::CloseUnqueuedModal(PopupName(m))) {
+        // Under the tests' main a popup that nothing answers closes at once
+        // with nothing chosen (the test has failed, naming it).
+        id = 0;
     } else {
         EnterModal();
         QAction* chosen = EnsurePopup(m)->exec(QPoint(x, y));

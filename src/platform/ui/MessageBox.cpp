@@ -1,4 +1,6 @@
 // Message boxes over QMessageBox, with the answers that tests give ahead.
+#include "platform/TestChecks.h"
+#include "platform/TextConv.h"
 #include "platform/ui/App.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QtText.h"
@@ -15,6 +17,14 @@ using namespace platform;
 namespace {
 std::deque<int> g_messageBoxAnswers;
 std::vector<platform::test::ShownMessageBox> g_shown;
+
+// The answers queued for message boxes that never came, emptied after each
+// test.
+std::vector<std::string> MessageBoxAnswersLeft()
+{
+    return platform::test::EmptyQueue(g_messageBoxAnswers, "AnswerNextMessageBoxes", "message boxes");
+}
+[[maybe_unused]] const bool g_answersChecked = (platform::test::AddLeftoverCheck(&MessageBoxAnswersLeft), true);
 } // namespace
 
 namespace platform::test {
@@ -48,6 +58,17 @@ int MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption
     if (!g_messageBoxAnswers.empty()) {
         const int answer = g_messageBoxAnswers.front();
         g_messageBoxAnswers.pop_front();
+        g_shown.push_back({std::u16string(text), title, type, answer});
+        return answer;
+    }
+    // Under the tests' main a box that nothing answers closes at once, with
+    // the answer of its close box (the test has failed, naming it).
+    if (platform::test::CloseUnqueuedModal("the message box \"" + platform::Utf16ToUtf8(title) + "\": \"" +
+                                           platform::Utf16ToUtf8(text) + "\"")) {
+        const UINT buttons = type & MB_TYPEMASK;
+        const bool bOkOnly = buttons != MB_OKCANCEL && buttons != MB_ABORTRETRYIGNORE && buttons != MB_YESNOCANCEL &&
+                             buttons != MB_YESNO && buttons != MB_RETRYCANCEL;
+        const int answer = bOkOnly ? IDOK : IDCANCEL;
         g_shown.push_back({std::u16string(text), title, type, answer});
         return answer;
     }

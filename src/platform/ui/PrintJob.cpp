@@ -13,6 +13,7 @@
 #include "platform/ui/PaintDeviceDC.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/TestHooks.h"
 
 CPrintJobClient::~CPrintJobClient() = default;
 
@@ -155,6 +156,10 @@ int RunPrintPreview(CWnd* pParent, CPrintJobClient& client, CPrintInfo& info)
     std::unique_ptr<QPrinter> printer = MakePrinter(info, nullptr);
     if (!printer)
         return PRINT_NO_PRINTER;
+    // Under the tests' main the preview closes at once (the test has failed,
+    // naming it): nothing can be queued for it.
+    if (platform::test::CloseUnqueuedModal("the print preview"))
+        return PRINT_DONE;
     QPrintPreviewDialog dialog(printer.get(), pParent != nullptr ? WidgetOf(pParent->GetSafeHwnd()) : nullptr);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* pPrinter) {
         CPrintInfo pass = info;

@@ -1,5 +1,7 @@
 // Test help: modal dialogs driven from inside their loop, clicks, typing and
 // screenshots.
+#include "platform/TestChecks.h"
+#include "platform/TextConv.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/TestHooks.h"
@@ -14,12 +16,43 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 
+#include <cxxabi.h>
+#include <cstdlib>
 #include <deque>
+#include <memory>
+#include <typeinfo>
 
 using namespace platform;
 
 namespace {
 std::deque<std::function<void(CDialog&)>> g_modalActions;
+// Alive CModalWindowsShown.
+int g_modalWindowsShown = 0;
+
+// The actions queued for dialogs that never came, emptied after each test.
+std::vector<std::string> ModalActionsLeft()
+{
+    return platform::test::EmptyQueue(g_modalActions, "OnNextModalDialog", "dialogs");
+}
+[[maybe_unused]] const bool g_modalActionsChecked = (platform::test::AddLeftoverCheck(&ModalActionsLeft), true);
+
+std::string ClassName(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                               std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+// "the dialog "Title" (CSomeDlg, template 1234)".
+std::string DialogName(CDialog& dialog)
+{
+    std::string out = "the dialog";
+    const std::u16string title = IsLive(dialog.m_hWnd) ? dialog.GetWindowText() : std::u16string();
+    if (!title.empty())
+        out += " \"" + Utf16ToUtf8(title) + "\"";
+    return out + " (" + ClassName(typeid(dialog)) + ", template " + std::to_string(dialog.m_lpszTemplateName) + ")";
+}
 
 HWND Control(CWnd* parent, int id)
 {
@@ -40,9 +73,11 @@ int PendingModalActions()
     return static_cast<int>(g_modalActions.size());
 }
 
-void NotifyModalShown(CDialog* dialog)
+bool BeginModalDialog(CDialog* dialog)
 {
-    if (g_modalActions.empty() || !dialog) return;
+    if (!dialog) return true;
+    if (g_modalActions.empty())
+        return !CloseUnqueuedModal(DialogName(*dialog));
     auto action = std::move(g_modalActions.front());
     g_modalActions.pop_front();
     HWND h = dialog->m_hWnd;
@@ -51,7 +86,42 @@ void NotifyModalShown(CDialog* dialog)
     QTimer::singleShot(0, [dialog, h, serial, action = std::move(action)] {
         if (!IsLive(h) || h->serial != serial) return;
         Guarded([&] { action(*dialog); });
+        // An action that returned with its dialog still up (a failed
+        // assertion inside it, a button that did not end the dialog) would
+        // leave the test waiting for ever: under the tests' main the
+        // dialog closes and the test fails.
+        if (!UnderTestMain() || HasLoopException() || !IsLive(h) || h->serial != serial || !h->widget ||
+            !h->widget->isVisible())
+            return;
+        FailRunningTest("the action queued for " + DialogName(*dialog) +
+                        " returned with the dialog still open; it was closed");
+        dialog->EndDialog(IDCANCEL);
     });
+    return true;
+}
+
+std::vector<std::string> QueueLeft(size_t count, const char* function, const char* windows)
+{
+    if (count == 0) return {};
+    return {std::to_string(count) + (count == 1 ? " entry" : " entries") + " queued with " + function + " for " +
+            windows + " that never opened"};
+}
+
+bool CloseUnqueuedModal(const std::string& what)
+{
+    if (!UnderTestMain() || g_modalWindowsShown > 0) return false;
+    FailRunningTest(what + " opened with nothing queued for it; it was closed at once");
+    return true;
+}
+
+CModalWindowsShown::CModalWindowsShown()
+{
+    ++g_modalWindowsShown;
+}
+
+CModalWindowsShown::~CModalWindowsShown()
+{
+    --g_modalWindowsShown;
 }
 
 bool ClickControl(CWnd* parent, int id)

@@ -32,8 +32,48 @@ void ClearShownMessageBoxes();
 // dialog). Actions queue up for the dialogs that follow.
 void OnNextModalDialog(std::function<void(CDialog&)> action);
 int PendingModalActions();
-// Called by CDialog::DoModal.
-void NotifyModalShown(CDialog* dialog);
+// Called by CDialog::DoModal before it shows the dialog: takes the next
+// action for it. False when the dialog must close at once instead (see
+// below: the running test has failed, naming it).
+bool BeginModalDialog(CDialog* dialog);
+
+// Under the tests' main (platform/TestChecks.h) no modal window waits for a
+// user who is not there: a modal window (dialog, message box, file or colour
+// chooser, popup menu, print preview) that opens with nothing queued for it
+// fails the running test, naming the window, and closes at once as if
+// cancelled; an action that returns with its dialog still open fails the
+// test and the dialog closes. Whatever a test leaves queued fails that test
+// and is emptied before the next one. Outside the tests' main (the program)
+// every modal window shows and waits.
+//
+// Returns true when the modal window described must close at once: it is
+// opened with nothing queued for it under the tests' main and no
+// CModalWindowsShown is alive. The running test has failed then.
+bool CloseUnqueuedModal(const std::string& what);
+
+// What a test help's leftover check (platform/TestChecks.h) says of a queue
+// that still holds count entries: none when it is empty, else "<count>
+// entries queued with <function> for <windows> that never opened".
+std::vector<std::string> QueueLeft(size_t count, const char* function, const char* windows);
+// A leftover check's work: says what the queue holds, and empties it.
+template <class Queue>
+std::vector<std::string> EmptyQueue(Queue& queue, const char* function, const char* windows)
+{
+    std::vector<std::string> out = QueueLeft(queue.size(), function, windows);
+    queue.clear();
+    return out;
+}
+
+// While one lives, modal windows with nothing queued for them show and run
+// their own loop: the test ends them itself, as a user would (a timer that
+// clicks a message box's button, a walk through every menu command).
+class CModalWindowsShown {
+public:
+    CModalWindowsShown();
+    ~CModalWindowsShown();
+    CModalWindowsShown(const CModalWindowsShown&) = delete;
+    CModalWindowsShown& operator=(const CModalWindowsShown&) = delete;
+};
 
 // Clicks a button (or a check box, a radio button) of a window by id as the
 // user would: the notification reaches the owner. False when there is none

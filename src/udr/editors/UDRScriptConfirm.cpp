@@ -15,6 +15,8 @@
 #include <deque>
 
 #include "core/Format.h"
+#include "platform/TestChecks.h"
+#include "platform/ui/TestHooks.h"
 #include "reports/framework/ReportPrintText.h"
 
 namespace {
@@ -27,6 +29,15 @@ std::deque<std::function<void(CUDRScriptConfirmDialog&)>>& PendingActions()
     static std::deque<std::function<void(CUDRScriptConfirmDialog&)>> actions;
     return actions;
 }
+
+// The actions queued for confirmations that never came, emptied after each
+// test.
+std::vector<std::string> ConfirmationActionsLeft()
+{
+    return platform::test::EmptyQueue(PendingActions(), "OnNextUDRScriptConfirmation", "script confirmations");
+}
+[[maybe_unused]] const bool g_confirmationActionsChecked =
+    (platform::test::AddLeftoverCheck(&ConfirmationActionsLeft), true);
 
 // Characters that show nothing, or move what follows, in a text view.
 bool IsInvisible(char16_t c)
@@ -149,11 +160,25 @@ void ClearUDRScriptConfirmations() { PendingActions().clear(); }
 
 bool RunUDRScriptConfirmation(const CStr& name, const CStr& text)
 {
+    // Under the tests' main a confirmation that nothing is queued for is
+    // refused at once (the test has failed, naming it).
+    if (PendingActions().empty() &&
+        platform::test::CloseUnqueuedModal("the confirmation of the script \"" + name.ToUtf8() + "\""))
+        return false;
     CUDRScriptConfirmDialog dialog(name, text, QApplication::activeWindow());
     if (!PendingActions().empty()) {
         auto action = std::move(PendingActions().front());
         PendingActions().pop_front();
-        QTimer::singleShot(0, &dialog, [&dialog, action] { action(dialog); });
+        QTimer::singleShot(0, &dialog, [&dialog, action] {
+            action(dialog);
+            // An action that left the confirmation open refuses it; under
+            // the tests' main that fails the test.
+            if (dialog.isVisible()) {
+                platform::test::FailRunningTest(
+                    "the action queued for a script confirmation returned with it still open; it was refused");
+                dialog.reject();
+            }
+        });
     }
     return dialog.exec() == QDialog::Accepted;
 }

@@ -33,6 +33,7 @@
 #include "instrument/units/InitStartupType.h"
 #include "platform/TextConv.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/TestHooks.h"
 #include "MenuWalkSample.h"
 #include "sample/GasAdsSample.h"
 #include "sample/SampleReports.h"
@@ -620,6 +621,8 @@ protected:
         EXPECT_GT(nChosen, 5);
     }
 
+    // Every modal window shows and waits, as for a user: the closer ends it.
+    platform::test::CModalWindowsShown m_ModalWindowsShown;
     CHaldenApp m_App;
     CMainFrameBase* m_pFrame = nullptr;
     fs::path m_Folder;

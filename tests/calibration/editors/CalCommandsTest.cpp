@@ -336,7 +336,10 @@ TEST_F(CalCommandsTest, PictureOfTheResetQuestionWhoseCancelSendsNothing)
         pBox->button(QMessageBox::Cancel)->click();
     };
     QTimer::singleShot(0, answer);
-    Command(command);
+    {
+        platform::test::CModalWindowsShown shown;
+        Command(command);
+    }
     EXPECT_TRUE(bShown);
     EXPECT_TRUE(Requests().empty());
     EXPECT_TRUE(log->entries.empty());

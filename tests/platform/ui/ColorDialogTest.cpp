@@ -1,6 +1,7 @@
 // The colour chooser: answers given ahead by tests, and a real modal run of
 // QColorDialog accepted with a colour and rejected.
 #include "platform/ui/ColorDialog.h"
+#include "platform/ui/TestHooks.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -47,6 +48,8 @@ TEST_F(ColorDialogTest, AnswersGivenAhead)
 
 TEST_F(ColorDialogTest, ModalChooserGivesTheChosenColour)
 {
+    // Real choosers on the screen, ended by the test as a user would.
+    platform::test::CModalWindowsShown shown;
     CColorDialog chooser(RGB(255, 255, 255), CC_RGBINIT | CC_FULLOPEN);
     EndShownChooser(QColor(10, 20, 40));
     EXPECT_EQ(chooser.DoModal(), IDOK);

@@ -147,6 +147,7 @@ TEST_F(DialogTest, AModalDialogBlocksTheProgramEvenWhenItShowedItselfEarly)
                 if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                     pBox->done(QMessageBox::Ok);
             });
+            platform::test::CModalWindowsShown shown;
             d.MessageBox(u"A question", u"Title", MB_OK);
             pAfterQuestion = QGuiApplication::modalWindow();
             d.EndDialog(IDCANCEL);
