@@ -337,6 +337,8 @@ TEST_F(FileDialogTest, ALibraryRowIsItsOwnFileAndATypedNameTheFirstFolderHolding
                 d.SetFileName(c.typed);
             current = d.GetCurrentSelection();
             EXPECT_EQ(d.PressOk(), c.accepted);
+            if (!c.accepted)
+                d.PressCancel();   // the user gives up after "not found"
         });
         EXPECT_EQ(dialog.DoModal(), c.accepted ? IDOK : IDCANCEL);
         EXPECT_EQ(current, c.chosen);
