@@ -718,6 +718,17 @@ HWND FirstMarkingBelow(HWND root, QChar want, HWND skip)
     return nullptr;
 }
 
+bool IsMainWindow(HWND w)
+{
+    return w && (w->kind == WndKind::MDIFrame || w->kind == WndKind::Frame);
+}
+
+HWND MainWindowOf(HWND w)
+{
+    while (w->parent) w = w->parent;
+    return w;
+}
+
 } // namespace
 
 HWND MnemonicTarget(HWND h, QChar want)
@@ -727,16 +738,38 @@ HWND MnemonicTarget(HWND h, QChar want)
     if (h != top && MarksMnemonic(h, want)) return h;
     // The view that holds the focus has the key first (a form's labels and
     // buttons, as its dialog manager takes them; the button bar's), then
-    // each window round it in turn out to the dialog or document window:
-    // one key takes one control, the nearest to the focus.
+    // each window round it in turn out to the dialog: one key takes one
+    // control, the nearest to the focus. A document window's other views
+    // are its frame's to offer, in the frame's order (its key menu).
     HWND searched = nullptr;
     for (HWND within = h == top ? top : h->parent; within; within = within->parent) {
+        if (within == top && top->kind == WndKind::MDIChild) break;
         if (const HWND c = FirstMarkingBelow(within, want, searched)) return c;
         if (within == top) break;
         searched = within;
     }
     return nullptr;
 }
+
+namespace {
+
+// What a mnemonic does to the control that takes it, as the dialog manager
+// does it.
+void TakeMnemonic(HWND c)
+{
+    if (c->kind == WndKind::Button && (c->style & BS_TYPEMASK) != BS_GROUPBOX) {
+        if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) {
+            b->setFocus();
+            b->click();
+        }
+        return;
+    }
+    // A label (or a group box) gives the focus to the control after it.
+    if (!c->parent) return;
+    if (CWnd* next = ObjectOf(c->parent)->GetNextDlgTabItem(ObjectOf(c))) next->SetFocus();
+}
+
+} // namespace
 
 QChar MnemonicOf(const QString& text)
 {
@@ -832,30 +865,21 @@ LRESULT DefaultProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
         // A mnemonic: the control MnemonicTarget names takes it, as the
         // dialog manager does: a button is clicked (a check box or a radio
         // button whose own letter it is, too), a label gives the focus to
-        // the control after it. Nothing is typed.
+        // the control after it. Nothing is typed. Else a document window's
+        // frame has the key (its other views, then the menu bar), and the
+        // main window's menu bar has it for the main window's own bars; a
+        // dialog has no menu.
         const QChar want = QChar(static_cast<char16_t>(wParam)).toUpper();
         const HWND top = MnemonicScope(h);
-        const HWND c = MnemonicTarget(h, want);
-        if (!c) {
-            // No control takes it: the menu bar of the main window does, for
-            // its document windows and its own bars (a dialog has none).
-            const auto isMain = [](HWND w) { return w && (w->kind == WndKind::MDIFrame || w->kind == WndKind::Frame); };
-            if ((top->style & WS_POPUP) || !(top->kind == WndKind::MDIChild || isMain(top) || isMain(top->parent))) return 0;
-            HWND main = top;
-            while (main->parent) main = main->parent;
-            if (isMain(main))
-                Dispatch(main, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(want.unicode()));
+        if (const HWND c = MnemonicTarget(h, want)) {
+            TakeMnemonic(c);
             return 0;
         }
-        if (c->kind == WndKind::Button && (c->style & BS_TYPEMASK) != BS_GROUPBOX) {
-            if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) {
-                b->setFocus();
-                b->click();
-            }
-        } else {
-            // A label (or a group box) gives the focus to the control after it.
-            const HWND within = c->parent ? c->parent : top;
-            if (CWnd* next = ObjectOf(within)->GetNextDlgTabItem(ObjectOf(c))) next->SetFocus();
+        const LPARAM key = static_cast<LPARAM>(want.unicode());
+        if (top->kind == WndKind::MDIChild) {
+            Dispatch(top, WM_SYSCOMMAND, SC_KEYMENU, key);
+        } else if (!(top->style & WS_POPUP) && (IsMainWindow(top) || IsMainWindow(top->parent))) {
+            Dispatch(MainWindowOf(top), WM_SYSCOMMAND, SC_KEYMENU, key);
         }
         return 0;
     }
@@ -868,6 +892,12 @@ LRESULT DefaultProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
             h->widget->showMaximized();
         } else if ((wParam & 0xFFF0) == SC_RESTORE && h->widget) {
             h->widget->showNormal();
+        } else if ((wParam & 0xFFF0) == SC_KEYMENU && h->kind == WndKind::MDIChild) {
+            // A document window's key menu: the first of its controls that
+            // marks the key, else the main window's menu bar.
+            const QChar want = QChar(static_cast<char16_t>(LOWORD(static_cast<std::uintptr_t>(lParam)))).toUpper();
+            if (const HWND c = want.isNull() ? nullptr : FirstMarkingBelow(h, want, nullptr)) TakeMnemonic(c);
+            else if (IsMainWindow(MainWindowOf(h))) Dispatch(MainWindowOf(h), WM_SYSCOMMAND, wParam, lParam);
         } else if ((wParam & 0xFFF0) == SC_KEYMENU && h->parent) {
             // Key menus belong to the top-level window.
             HWND top = h;
