@@ -15,7 +15,6 @@ import glob
 import os
 import re
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -321,6 +320,7 @@ class Tour:
         start = focus["node"]
         run.key("alt+" + letter)
         aimed = None
+        turned = False
         if target is None and letter in menus:
             wanted = menus[letter]
             wait_for("%s: the menu %s after %s" % (run.name, wanted, key), lambda: menus_open(run) == [wanted])
@@ -373,19 +373,22 @@ class Tour:
                 effect += ": the window closed"
             elif how == "turned":
                 effect += ": the window turns its page"
+                turned = True
             aimed = target
         after = values(self.window) if showing(self.window) else before
         changes = [(a, b) for a, b in zip(before, after) if a != b]
         if len(before) != len(after):
             changes.append(("the number of values", (len(before), len(after))))
         if aimed is not None and changes:
-            if aimed["role"] in ("check box", "radio button"):
+            if aimed["role"] in ("check box", "radio button") and all(isinstance(b[1], bool) for a, b in changes):
                 effect += " (its own choice, %s, put back)" % ("checked" if checked(aimed["node"]) else "cleared")
                 self.chosen += 1
                 self.put_back(before)
-            else:
-                effect += " (its action changed %d values)" % len(changes)
-            changes = []
+                after = values(self.window)
+                changes = [(a, b) for a, b in zip(before, after) if a != b]
+            elif turned:
+                # A wizard's Next and Back show another page of fields.
+                changes = []
         Tour.rows.append((self.kind, letter.upper(), effect, len(changes)))
         note("%s: %s: %s%s" % (self.kind, key, effect, "; CHANGED %s" % changes if changes else ""))
         check(not changes, "%s: %s (%s) changed %s" % (self.kind, key, effect, changes))
@@ -409,7 +412,6 @@ class Tour:
                             run.gone(alert, "the question")
                         return checked(node) == was[name]
                     wait_for("%s: %r put back" % (run.name, name), back)
-        wait_for("%s: the choices put back" % run.name, lambda: values(self.window) == before)
 
 
 def print_table():
@@ -713,7 +715,7 @@ def journey_keys_in_method_windows(session):
     run.click(material)
     first = Tour(run, wizard, "New Method wizard, first page", templates)
     first.press_all(lambda: run.find("list item", "Mesoporous material", wizard), last=("n",))
-    finish = run.find("push button", "Finish", wizard, what="the wizard's second page")
+    run.find("push button", "Finish", wizard, what="the wizard's second page")
     second = Tour(run, wizard, "New Method wizard, second page", templates)
     second.press_all(lambda: first_field(wizard), skip=("f",), last=("b",))
     run.find("push button", "Next >", wizard, what="the wizard's first page after Back")

@@ -703,15 +703,17 @@ bool MarksMnemonic(HWND c, QChar want)
 
 // The first window below the root, depth first in the order of the windows
 // (their z-order), whose caption marks the character; the windows below
-// skip were searched already, and the documents of an MDI client are not
-// the root's.
+// skip were searched already, and the document windows (and their MDI
+// client) are not the root's.
 HWND FirstMarkingBelow(HWND root, QChar want, HWND skip)
 {
     std::vector<HWND> pending(root->children.rbegin(), root->children.rend());
     while (!pending.empty()) {
         const HWND c = pending.back();
         pending.pop_back();
-        if (c == skip || !IsLive(c) || !c->widget || !c->widget->isVisible() || c->kind == WndKind::MDIClient) continue;
+        if (c == skip || !IsLive(c) || !c->widget || !c->widget->isVisible() || c->kind == WndKind::MDIClient ||
+            c->kind == WndKind::MDIChild)
+            continue;
         if (MarksMnemonic(c, want)) return c;
         pending.insert(pending.end(), c->children.rbegin(), c->children.rend());
     }

@@ -173,6 +173,29 @@ TEST_F(MnemonicKeysTest, TheControlNearestToTheFocusTakesTheLetterAndNothingIsTy
     }
 }
 
+TEST_F(MnemonicKeysTest, TheMainWindowsOwnAreaTakesNoLetterOfADocumentWindow)
+{
+    // The focus on the main window's empty area (its MDI client): a letter
+    // the document window's form and bar mark is not theirs, the menu
+    // bar's letter opens its menu.
+    Document doc;
+    CWnd* area = doc.main->GetMDIClient();
+    ASSERT_NE(area, nullptr);
+    area->SetFocus();
+    platform::PumpMessages();
+    if (!Focused(*area)) GTEST_SKIP() << "the main window's area takes no keyboard focus here";
+    const std::vector<std::u16string> expected = doc.Values();
+    Press(*area, Qt::Key_S);
+    Press(*area, Qt::Key_C);
+    EXPECT_EQ(doc.Values(), expected);
+    EXPECT_TRUE(doc.bar.clicks.empty());
+    EXPECT_FALSE(Focused(doc.adsorptive));
+    Press(*area, Qt::Key_F);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("&File"));
+}
+
 TEST_F(MnemonicKeysTest, AltGrTypesItsCharacterAndPlainLettersStillType)
 {
     Document doc;
