@@ -120,8 +120,26 @@ void CZVButtonField::OnKillFocus(CWnd* pNewWnd)
 void CZVButtonField::OnChar(UINT nChar, UINT /*nRepeat*/, UINT /*nFlags*/)
 {
     Default();
-    if (nChar == 13)
+    // Return presses a push button. A check box or a radio button is no
+    // button to press: Return leaves its state, and what it stands for, as
+    // they are (the space bar and the mouse click it).
+    if (nChar == 13 && !IsStateButton())
         OnClicked();
+}
+
+bool CZVButtonField::IsStateButton() const
+{
+    switch (GetStyle() & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_RADIOBUTTON:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_AUTORADIOBUTTON:
+        return true;
+    default:
+        return false;
+    }
 }
 
 BOOL CZVButtonField::OnChildNotify(UINT message, WPARAM wParam, LPARAM /*lParam*/, LRESULT* /*pResult*/)

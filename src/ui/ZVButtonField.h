@@ -43,6 +43,8 @@ public:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
+    // A check box or a radio button: a button that keeps a state.
+    bool IsStateButton() const;
     void CreateButton(CWnd* pParent, const CRect& rect, DWORD dwStyle, const CStr& strText, UINT nIconId);
     void SetIconImage(UINT nIconId, const CStr& strText);
 

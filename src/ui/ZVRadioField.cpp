@@ -170,16 +170,26 @@ void CZVRadioField::SetFocus()
 
 bool CZVRadioField::Commit()
 {
-    const bool bResult = CZVField::Commit();
     for (const auto& pButton : m_Buttons) {
         if (!pButton->GetWindow() || !pButton->IsWindowEnabled())
             continue;
         if (pButton->SendMessage(BM_GETCHECK) == BST_CHECKED) {
+            const int nIndex = static_cast<int>(pButton->GetID()) - m_nFirstID;
+            // The button already chosen, clicked again, changes no value:
+            // the view is not marked modified for it.
+            if (nIndex == m_pData->GetIndex()) {
+                if (!m_bAutoCommit || !m_pView)
+                    return false;
+                SetModified(false);
+                return true;
+            }
+            const bool bResult = CZVField::Commit();
             // The selection is stored even while auto-commit is off.
-            m_pData->SetIndex(static_cast<int>(pButton->GetID()) - m_nFirstID);
+            m_pData->SetIndex(nIndex);
             return bResult;
         }
     }
+    CZVField::Commit();
     return false;
 }
 

@@ -158,6 +158,15 @@ TEST_F(BaseViewTest, MnemonicGoesToTheFirstMatchingControl)
     platform::PumpMessages();
     EXPECT_TRUE(log.Entries().empty());
     EXPECT_FALSE(m_pView->HandleMnemonic(u'q'));
+
+    // The text of an edit is the user's, and "&&" is an ampersand: neither
+    // marks a letter.
+    m_pView->GetDlgItem(1101)->SetWindowText(u"&Quartz");
+    EXPECT_FALSE(m_pView->HandleMnemonic(u'q'));
+    pReset->SetText(CStr(u"R&&D"));
+    EXPECT_FALSE(m_pView->HandleMnemonic(u'd'));
+    platform::PumpMessages();
+    EXPECT_TRUE(log.Entries().empty());
 }
 
 TEST_F(BaseViewTest, UpdateAllFieldsRefreshesFromTheStoredValues)

@@ -144,6 +144,55 @@ TEST_F(ButtonFieldTest, RadioGroupStoresTheClickedIndexAndRaisesTwoEvents)
     EXPECT_EQ(m_pView->GetCheckedRadioButton(1201, 1203), 1202);
 }
 
+// Keys on a check box and a radio group: a key that changes no value
+// changes nothing (no click, no modified view); one that changes the value
+// stores it and marks the view.
+TEST_F(ButtonFieldTest, AKeyThatChangesNoValueMarksNothing)
+{
+    struct Case {
+        const char* what;
+        UINT nFocus;
+        int nKey;
+        const char16_t* text;
+        WORD nFlag;        // the check box's flag afterwards
+        int nMode;         // the radio group's index afterwards
+        bool bModified;
+    };
+    const Case cases[] = {
+        {"Return on a check box", 1130, Qt::Key_Return, u"\r", 1, 1, false},
+        {"Return on the chosen radio button", 1202, Qt::Key_Return, u"\r", 1, 1, false},
+        {"the space bar on the chosen radio button", 1202, Qt::Key_Space, u" ", 1, 1, false},
+        {"the space bar on another radio button", 1203, Qt::Key_Space, u" ", 1, 2, true},
+        {"the space bar on a check box", 1130, Qt::Key_Space, u" ", 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeView();
+        WORD nFlag = 1;
+        int nMode = 1;
+        auto* pCheck = new CZVCheckField(1130, &nFlag);
+        auto* pRadio = new CZVRadioField(1201, 1203, &nMode);
+        m_pView->AddField(pCheck);
+        m_pView->AddField(pRadio);
+        ASSERT_TRUE(m_pView->AttachFields());
+        ASSERT_FALSE(m_pView->IsModified());
+        CEventLog log;
+        log.Listen(*pCheck, EVT_CLICK);
+        CWnd* pFocus = m_pView->GetDlgItem(static_cast<int>(c.nFocus));
+        ASSERT_NE(pFocus, nullptr);
+        PressKey(pFocus, c.nKey, 0, c.text);
+        EXPECT_EQ(nFlag, c.nFlag);
+        EXPECT_EQ(nMode, c.nMode);
+        EXPECT_EQ(pCheck->IsChecked(), c.nFlag != 0);
+        EXPECT_EQ(m_pView->GetCheckedRadioButton(1201, 1203), 1201 + c.nMode);
+        EXPECT_EQ(m_pView->IsModified(), c.bModified);
+        if (c.nFocus == 1130 && c.nKey == Qt::Key_Return)
+            EXPECT_TRUE(log.Entries().empty());
+        m_pView->DestroyWindow();
+        m_pView = nullptr;
+    }
+}
+
 TEST_F(ButtonFieldTest, RadioGroupBindsEveryStorageForm)
 {
     unsigned short nUnsigned = 2;

@@ -198,12 +198,14 @@ void SetWindowTextOf(HWND h, const QString& text);
 QString WithoutMnemonic(const QString& text);
 QChar MnemonicOf(const QString& text);
 // The window whose controls share a window's mnemonics: its dialog (or
-// pop-up window), or the document window (MDI child) it lies in.
+// pop-up window), the document window (MDI child) it lies in, or the bar
+// of the main window it lies in (the main window itself for its own).
 HWND MnemonicScope(HWND h);
-// The shown, enabled control that takes Alt with the character (upper
-// case) for the window: the window itself when its caption marks it, else
-// a control of its dialog, or any control in its document window; null
-// for none.
+// The shown, enabled label or button that takes Alt with the character
+// (upper case) for the window with the focus: the window itself when its
+// caption marks it, else the first that marks it below the window's
+// parent (the form or bar that holds the focus), else below each window
+// round that in turn, out to the scope; null for none.
 HWND MnemonicTarget(HWND h, QChar want);
 
 // Colours and drawing objects.

@@ -14,6 +14,8 @@
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QTimer>
@@ -78,9 +80,37 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 
+// Alt with a character, without Ctrl, the Windows key or the group switch
+// (AltGr types characters with those): a mnemonic or a menu's key, which
+// never types the character into a field, never searches a list for it and
+// never changes a choice.
+bool IsMnemonicKey(const QKeyEvent* k)
+{
+    const Qt::KeyboardModifiers m = k->modifiers();
+    if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier | Qt::GroupSwitchModifier))) return false;
+    const QString text = k->text();
+    return !text.isEmpty() && text[0].isPrint();
+}
+
+// Sees every key press of the application before its receiver does. A
+// mnemonic key that reaches a part of a window of ours that is no window
+// itself (a grid cell's editor) is the window's; one that reaches a widget
+// of a window not of ours (the file chooser) is dropped once its shortcuts
+// have had it (their labels and buttons take their letters as shortcuts).
+// An open menu or list takes keys as it does.
+class MnemonicKeys : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
 EventTranslator* Translator()
 {
     static EventTranslator* t = new EventTranslator;
+    static bool watching = false;
+    if (!watching && qApp) {
+        watching = true;
+        qApp->installEventFilter(new MnemonicKeys);
+    }
     return t;
 }
 
@@ -203,18 +233,15 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         if (IsLive(h)) NotifyFocus(h, false);
         return false;
     case QEvent::ShortcutOverride: {
-        // Alt with a letter that a control of the document window marks is
-        // that control's, not the menu bar's: the key comes as a key press
-        // (and its WM_SYSCHAR reaches the control), as in a form of the
-        // dialog manager.
-        if (!primary) return false;
+        // Alt with a character is the window's, never a shortcut of Qt's
+        // own (a button or group box of another document window, a tab):
+        // the key comes as a key press, its WM_SYSCHAR finds the control
+        // nearest to the focus that marks it, as the dialog manager does,
+        // and only when none does the menu bar get it.
+        // An open menu or list has the key as a letter of its own.
+        if (!primary || QApplication::activePopupWidget()) return false;
         auto* k = static_cast<QKeyEvent*>(e);
-        const Qt::KeyboardModifiers m = k->modifiers();
-        if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier))) return false;
-        const QString typed = k->text();
-        const QChar key = !typed.isEmpty() ? typed[0]
-                          : (k->key() >= Qt::Key_0 && k->key() <= Qt::Key_Z) ? QChar(k->key()) : QChar();
-        if (MnemonicScope(h)->kind != WndKind::MDIChild || !MnemonicTarget(h, key.toUpper())) return false;
+        if (!IsMnemonicKey(k)) return false;
         k->accept();
         return true;
     }
@@ -251,9 +278,11 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         const bool ctrl = (k->modifiers() & Qt::ControlModifier) != 0;
         if (!text.isEmpty() && !(ctrl && text[0].unicode() >= 0x20)) {
             Dispatch(h, alt ? WM_SYSCHAR : WM_CHAR, text[0].unicode(), lp, e, &def);
-            return !def;
+            // A mnemonic key has done what it does once WM_SYSCHAR is
+            // handled: the control's own handling of the key would type it.
+            return IsMnemonicKey(k) || !def;
         }
-        return false;
+        return IsMnemonicKey(k);
     }
     case QEvent::KeyRelease: {
         if (!primary) return false;
@@ -371,6 +400,24 @@ bool EventTranslator::eventFilter(QObject* o, QEvent* e)
     bool eat = false;
     Guarded([&] { eat = TranslateEvent(h, o, e); });
     return eat;
+}
+
+bool MnemonicKeys::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (!IsMnemonicKey(k) || QApplication::activePopupWidget()) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || qobject_cast<QMenuBar*>(w) || qobject_cast<QMenu*>(w)) return false;
+    // A window's own widget: its translation has the key.
+    if (const HWND own = HandleOfWidget(o); own && own->widget.data() == w) return false;
+    const HWND h = HandleAtOrAbove(o);
+    if (h && IsLive(h) && !h->destroying && h->widget && h->widget->window() == w->window()) {
+        bool eat = false;
+        Guarded([&] { eat = TranslateEvent(h, h->widget.data(), e); });
+        return e->type() == QEvent::KeyPress || eat;
+    }
+    return e->type() == QEvent::KeyPress;
 }
 
 struct DepthGuard {
@@ -637,36 +684,94 @@ QString WithoutMnemonic(const QString& text)
 HWND MnemonicScope(HWND h)
 {
     HWND top = h;
-    while (top->parent && !(top->style & WS_POPUP) && top->kind != WndKind::Dialog && top->kind != WndKind::MDIChild)
+    while (top->parent && !(top->style & WS_POPUP) && top->kind != WndKind::MDIChild &&
+           top->parent->kind != WndKind::Frame && top->parent->kind != WndKind::MDIFrame)
         top = top->parent;
     return top;
 }
 
-HWND MnemonicTarget(HWND h, QChar want)
+namespace {
+
+// Whether a window's caption marks the character for the dialog manager:
+// a label or a button (group boxes too) that is shown and enabled. The text
+// of an edit or a list is the user's, never a mnemonic.
+bool MarksMnemonic(HWND c, QChar want)
 {
-    if (want.isNull()) return nullptr;
-    const auto marks = [want](HWND c) {
-        return c->widget && c->widget->isVisible() && c->widget->isEnabled() && MnemonicOf(WindowTextOf(c)) == want;
-    };
-    const HWND top = MnemonicScope(h);
-    if (h != top && marks(h)) return h;
-    if (top->kind != WndKind::MDIChild) {
-        for (HWND c : top->children)
-            if (marks(c)) return c;
-        return nullptr;
-    }
-    // A document window's controls lie in its views and their forms: every
-    // one shown, in the order of the windows.
-    std::vector<HWND> pending(top->children.rbegin(), top->children.rend());
+    return (c->kind == WndKind::Static || c->kind == WndKind::Button) && c->widget && c->widget->isVisible() &&
+           c->widget->isEnabled() && MnemonicOf(WindowTextOf(c)) == want;
+}
+
+// The first window below the root, depth first in the order of the windows
+// (their z-order), whose caption marks the character; the windows below
+// skip were searched already, and the document windows (and their MDI
+// client) are not the root's.
+HWND FirstMarkingBelow(HWND root, QChar want, HWND skip)
+{
+    std::vector<HWND> pending(root->children.rbegin(), root->children.rend());
     while (!pending.empty()) {
         const HWND c = pending.back();
         pending.pop_back();
-        if (!IsLive(c) || !c->widget || !c->widget->isVisible()) continue;
-        if (marks(c)) return c;
+        if (c == skip || !IsLive(c) || !c->widget || !c->widget->isVisible() || c->kind == WndKind::MDIClient ||
+            c->kind == WndKind::MDIChild)
+            continue;
+        if (MarksMnemonic(c, want)) return c;
         pending.insert(pending.end(), c->children.rbegin(), c->children.rend());
     }
     return nullptr;
 }
+
+bool IsMainWindow(HWND w)
+{
+    return w && (w->kind == WndKind::MDIFrame || w->kind == WndKind::Frame);
+}
+
+HWND MainWindowOf(HWND w)
+{
+    while (w->parent) w = w->parent;
+    return w;
+}
+
+} // namespace
+
+HWND MnemonicTarget(HWND h, QChar want)
+{
+    if (want.isNull()) return nullptr;
+    const HWND top = MnemonicScope(h);
+    if (h != top && MarksMnemonic(h, want)) return h;
+    // The view that holds the focus has the key first (a form's labels and
+    // buttons, as its dialog manager takes them; the button bar's), then
+    // each window round it in turn out to the dialog: one key takes one
+    // control, the nearest to the focus. A document window's other views
+    // are its frame's to offer, in the frame's order (its key menu).
+    HWND searched = nullptr;
+    for (HWND within = h == top ? top : h->parent; within; within = within->parent) {
+        if (within == top && top->kind == WndKind::MDIChild) break;
+        if (const HWND c = FirstMarkingBelow(within, want, searched)) return c;
+        if (within == top) break;
+        searched = within;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// What a mnemonic does to the control that takes it, as the dialog manager
+// does it.
+void TakeMnemonic(HWND c)
+{
+    if (c->kind == WndKind::Button && (c->style & BS_TYPEMASK) != BS_GROUPBOX) {
+        if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) {
+            b->setFocus();
+            b->click();
+        }
+        return;
+    }
+    // A label (or a group box) gives the focus to the control after it.
+    if (!c->parent) return;
+    if (CWnd* next = ObjectOf(c->parent)->GetNextDlgTabItem(ObjectOf(c))) next->SetFocus();
+}
+
+} // namespace
 
 QChar MnemonicOf(const QString& text)
 {
@@ -698,9 +803,12 @@ LRESULT DefaultProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
             }
         }
         // The window's own handling of an input event: Qt does it once the
-        // handlers are done.
-        cur->defaultRequested = true;
-        if (message != WM_SYSCHAR) return 0;
+        // handlers are done. A character with Alt has none there (it would
+        // type the character): its handling is the mnemonic's, below.
+        if (message != WM_SYSCHAR) {
+            cur->defaultRequested = true;
+            return 0;
+        }
     }
     bool handled = false;
     LRESULT r = ControlProc(h, message, wParam, lParam, handled);
@@ -756,23 +864,24 @@ LRESULT DefaultProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(old);
     }
     case WM_SYSCHAR: {
-        // A mnemonic: the first visible, enabled control of the window's
-        // dialog (or document window) whose caption marks the character
-        // takes it, as the dialog manager does.
+        // A mnemonic: the control MnemonicTarget names takes it, as the
+        // dialog manager does: a button is clicked (a check box or a radio
+        // button whose own letter it is, too), a label gives the focus to
+        // the control after it. Nothing is typed. Else a document window's
+        // frame has the key (its other views, then the menu bar), and the
+        // main window's menu bar has it for the main window's own bars; a
+        // dialog has no menu.
         const QChar want = QChar(static_cast<char16_t>(wParam)).toUpper();
         const HWND top = MnemonicScope(h);
-        const HWND c = MnemonicTarget(h, want);
-        if (!c) return 0;
-        if (c->kind == WndKind::Button && (c->style & BS_TYPEMASK) != BS_GROUPBOX) {
-            if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) {
-                b->setFocus();
-                b->click();
-            }
-        } else if (c->kind == WndKind::Static || c->kind == WndKind::Button) {
-            const HWND within = top->kind == WndKind::MDIChild && c->parent ? c->parent : top;
-            if (CWnd* next = ObjectOf(within)->GetNextDlgTabItem(ObjectOf(c))) next->SetFocus();
-        } else {
-            c->widget->setFocus();
+        if (const HWND c = MnemonicTarget(h, want)) {
+            TakeMnemonic(c);
+            return 0;
+        }
+        const LPARAM key = static_cast<LPARAM>(want.unicode());
+        if (top->kind == WndKind::MDIChild) {
+            Dispatch(top, WM_SYSCOMMAND, SC_KEYMENU, key);
+        } else if (!(top->style & WS_POPUP) && (IsMainWindow(top) || IsMainWindow(top->parent))) {
+            Dispatch(MainWindowOf(top), WM_SYSCOMMAND, SC_KEYMENU, key);
         }
         return 0;
     }
@@ -785,6 +894,12 @@ LRESULT DefaultProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
             h->widget->showMaximized();
         } else if ((wParam & 0xFFF0) == SC_RESTORE && h->widget) {
             h->widget->showNormal();
+        } else if ((wParam & 0xFFF0) == SC_KEYMENU && h->kind == WndKind::MDIChild) {
+            // A document window's key menu: the first of its controls that
+            // marks the key, else the main window's menu bar.
+            const QChar want = QChar(static_cast<char16_t>(LOWORD(static_cast<std::uintptr_t>(lParam)))).toUpper();
+            if (const HWND c = want.isNull() ? nullptr : FirstMarkingBelow(h, want, nullptr)) TakeMnemonic(c);
+            else if (IsMainWindow(MainWindowOf(h))) Dispatch(MainWindowOf(h), WM_SYSCOMMAND, wParam, lParam);
         } else if ((wParam & 0xFFF0) == SC_KEYMENU && h->parent) {
             // Key menus belong to the top-level window.
             HWND top = h;
