@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -755,10 +756,51 @@ HWND MnemonicTarget(HWND h, QChar want)
 
 namespace {
 
+// The control after the focus, in the order of the windows below the root,
+// among the shown and enabled ones whose captions mark the character; null
+// when fewer than two of them do. The windows of the document windows (and
+// their MDI client) are not the root's.
+HWND NextOfSeveralMarking(HWND root, QChar want)
+{
+    std::vector<HWND> order;
+    std::vector<HWND> pending(root->children.rbegin(), root->children.rend());
+    while (!pending.empty()) {
+        const HWND c = pending.back();
+        pending.pop_back();
+        if (!IsLive(c) || !c->widget || !c->widget->isVisible() || c->kind == WndKind::MDIClient ||
+            c->kind == WndKind::MDIChild)
+            continue;
+        order.push_back(c);
+        pending.insert(pending.end(), c->children.rbegin(), c->children.rend());
+    }
+    std::vector<std::size_t> marking;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (MarksMnemonic(order[i], want)) marking.push_back(i);
+    if (marking.size() < 2) return nullptr;
+    // The focus, or the window of ours that holds it.
+    std::size_t at = order.size();
+    for (HWND f = HandleAtOrAbove(QApplication::focusWidget()); f && at == order.size(); f = f->parent)
+        at = static_cast<std::size_t>(std::find(order.begin(), order.end(), f) - order.begin());
+    for (std::size_t i : marking)
+        if (at == order.size() || i > at) return order[i];
+    return order[marking.front()];
+}
+
 // What a mnemonic does to the control that takes it, as the dialog manager
-// does it.
+// does it. A letter that several controls of one form (or dialog) mark
+// presses none of them: it moves the focus to the next of them after the
+// focus, so that each is reached in turn and none changes unasked.
 void TakeMnemonic(HWND c)
 {
+    if (c->parent) {
+        if (const HWND next = NextOfSeveralMarking(c->parent, MnemonicOf(WindowTextOf(c)))) {
+            if (next->kind == WndKind::Button && (next->style & BS_TYPEMASK) != BS_GROUPBOX)
+                next->widget->setFocus();
+            else if (CWnd* after = ObjectOf(next->parent)->GetNextDlgTabItem(ObjectOf(next)))
+                after->SetFocus();
+            return;
+        }
+    }
     if (c->kind == WndKind::Button && (c->style & BS_TYPEMASK) != BS_GROUPBOX) {
         if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) {
             b->setFocus();

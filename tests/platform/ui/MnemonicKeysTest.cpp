@@ -173,6 +173,36 @@ TEST_F(MnemonicKeysTest, TheControlNearestToTheFocusTakesTheLetterAndNothingIsTy
     }
 }
 
+TEST_F(MnemonicKeysTest, ALetterSeveralControlsOfAFormMarkMovesTheFocusFromOneToTheNext)
+{
+    // "Entered &directly" and "&Degas:" mark the same letter: the key
+    // presses neither, it moves the focus to each in turn (a label's to the
+    // field after it), and the radio group keeps the choice the user made.
+    Document doc;
+    CStatic degasLabel;
+    CEdit degas;
+    ASSERT_TRUE(degasLabel.Create(u"&Degas:", WS_VISIBLE, CRect(10, 160, 90, 180), &doc.form, 1050));
+    ASSERT_TRUE(degas.Create(WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_GROUP, CRect(100, 160, 300, 180), &doc.form, 1051));
+    degas.SetWindowText(u"300 °C");
+    platform::PumpMessages();
+    doc.sample.SetFocus();
+    platform::PumpMessages();
+    if (!Focused(doc.sample)) GTEST_SKIP() << "the window system gives no keyboard focus here";
+    const std::vector<std::u16string> expected = doc.Values();
+
+    Press(doc.sample, Qt::Key_D);
+    EXPECT_TRUE(Focused(doc.direct));
+    Press(doc.direct, Qt::Key_D);
+    EXPECT_TRUE(Focused(degas));
+    Press(degas, Qt::Key_D);
+    EXPECT_TRUE(Focused(doc.direct));
+
+    EXPECT_EQ(doc.Values(), expected);
+    EXPECT_EQ(degas.GetWindowText(), u"300 °C");
+    EXPECT_TRUE(doc.form.clicks.empty());
+    EXPECT_TRUE(doc.bar.clicks.empty());
+}
+
 TEST_F(MnemonicKeysTest, TheMainWindowsOwnAreaTakesNoLetterOfADocumentWindow)
 {
     // The focus on the main window's empty area (its MDI client): a letter
