@@ -186,8 +186,9 @@ TEST_F(ButtonFieldTest, AKeyThatChangesNoValueMarksNothing)
         EXPECT_EQ(pCheck->IsChecked(), c.nFlag != 0);
         EXPECT_EQ(m_pView->GetCheckedRadioButton(1201, 1203), 1201 + c.nMode);
         EXPECT_EQ(m_pView->IsModified(), c.bModified);
-        if (c.nFocus == 1130 && c.nKey == Qt::Key_Return)
+        if (c.nFocus == 1130 && c.nKey == Qt::Key_Return) {
             EXPECT_TRUE(log.Entries().empty());
+        }
         m_pView->DestroyWindow();
         m_pView = nullptr;
     }

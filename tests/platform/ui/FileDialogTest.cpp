@@ -331,8 +331,9 @@ TEST_F(FileDialogTest, ALibraryRowIsItsOwnFileAndATypedNameTheFirstFolderHolding
         std::u16string current;
         platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
             d.WaitForFolder();
-            if (!c.selected.empty())
+            if (!c.selected.empty()) {
                 EXPECT_TRUE(d.SelectPaths({c.selected}));
+            }
             if (c.typed)
                 d.SetFileName(c.typed);
             current = d.GetCurrentSelection();

@@ -161,7 +161,9 @@ TEST_F(MnemonicKeysTest, TheControlNearestToTheFocusTakesTheLetterAndNothingIsTy
                                             : c.effect == Effect::ClickClose ? std::vector<UINT>{IDCANCEL}
                                                                              : std::vector<UINT>{};
         EXPECT_EQ(doc.bar.clicks, barClicks);
-        if (c.effect == Effect::FocusAdsorptive) EXPECT_TRUE(Focused(doc.adsorptive));
+        if (c.effect == Effect::FocusAdsorptive) {
+            EXPECT_TRUE(Focused(doc.adsorptive));
+        }
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (c.effect == Effect::FileMenu) {
             ASSERT_NE(menu, nullptr);
@@ -169,7 +171,9 @@ TEST_F(MnemonicKeysTest, TheControlNearestToTheFocusTakesTheLetterAndNothingIsTy
         } else {
             EXPECT_EQ(menu, nullptr);
         }
-        if (c.effect == Effect::Nothing) EXPECT_TRUE(Focused(focus));
+        if (c.effect == Effect::Nothing) {
+            EXPECT_TRUE(Focused(focus));
+        }
     }
 }
 
