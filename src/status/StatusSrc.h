@@ -36,8 +36,9 @@
 //
 // With a port's sample the source keeps what the program reads the port's
 // readings against (SPortSampleBasis): where the program and not the
-// analyzer fixes it, the saturation pressure that the sample's reports use. A port that is cleared keeps the basis of its last
-// sample, as its readings are still that sample's.
+// analyzer fixes it, the saturation pressure that the sample's reports use.
+// A port that is cleared keeps the basis of its last sample, as its
+// readings are still that sample's.
 //
 // The source also carries an analysis's per-port data requests (device
 // requests 17 to 22) with one pending requester per port (a new request

@@ -702,12 +702,12 @@ bool MarksMnemonic(HWND c, QChar want)
            c->widget->isEnabled() && MnemonicOf(WindowTextOf(c)) == want;
 }
 
-// The first window below the root, depth first in the order of the windows
-// (their z-order), whose caption marks the character; the windows below
-// skip were searched already, and the document windows (and their MDI
-// client) are not the root's.
-HWND FirstMarkingBelow(HWND root, QChar want, HWND skip)
+// The shown windows below the root, depth first in the order of the windows
+// (their z-order). The windows from skip down are left out, and so are the
+// document windows (and their MDI client), which are not the root's.
+std::vector<HWND> ShownWindowsBelow(HWND root, HWND skip = nullptr)
 {
+    std::vector<HWND> order;
     std::vector<HWND> pending(root->children.rbegin(), root->children.rend());
     while (!pending.empty()) {
         const HWND c = pending.back();
@@ -715,9 +715,18 @@ HWND FirstMarkingBelow(HWND root, QChar want, HWND skip)
         if (c == skip || !IsLive(c) || !c->widget || !c->widget->isVisible() || c->kind == WndKind::MDIClient ||
             c->kind == WndKind::MDIChild)
             continue;
-        if (MarksMnemonic(c, want)) return c;
+        order.push_back(c);
         pending.insert(pending.end(), c->children.rbegin(), c->children.rend());
     }
+    return order;
+}
+
+// The first window below the root whose caption marks the character; the
+// windows below skip were searched already.
+HWND FirstMarkingBelow(HWND root, QChar want, HWND skip)
+{
+    for (const HWND c : ShownWindowsBelow(root, skip))
+        if (MarksMnemonic(c, want)) return c;
     return nullptr;
 }
 
@@ -758,21 +767,10 @@ namespace {
 
 // The control after the focus, in the order of the windows below the root,
 // among the shown and enabled ones whose captions mark the character; null
-// when fewer than two of them do. The windows of the document windows (and
-// their MDI client) are not the root's.
+// when fewer than two of them do.
 HWND NextOfSeveralMarking(HWND root, QChar want)
 {
-    std::vector<HWND> order;
-    std::vector<HWND> pending(root->children.rbegin(), root->children.rend());
-    while (!pending.empty()) {
-        const HWND c = pending.back();
-        pending.pop_back();
-        if (!IsLive(c) || !c->widget || !c->widget->isVisible() || c->kind == WndKind::MDIClient ||
-            c->kind == WndKind::MDIChild)
-            continue;
-        order.push_back(c);
-        pending.insert(pending.end(), c->children.rbegin(), c->children.rend());
-    }
+    const std::vector<HWND> order = ShownWindowsBelow(root);
     std::vector<std::size_t> marking;
     for (std::size_t i = 0; i < order.size(); ++i)
         if (MarksMnemonic(order[i], want)) marking.push_back(i);
