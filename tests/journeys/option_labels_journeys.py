@@ -70,10 +70,9 @@ def journey_report_options_question(session):
     run.gone(options, "the Horvath-Kawazoe option window")
 
 
-def po_label(run, window):
-    """The text of the label beside the entered saturation pressure."""
-    labels = [text_of(n) or name_of(n) for n in walk(window) if role_of(n) == "label"]
-    return labels
+def labels_of(window):
+    """The texts of the window's labels."""
+    return [text_of(n) or name_of(n) for n in walk(window) if role_of(n) == "label"]
 
 
 def journey_micropore_labels(session):
@@ -86,7 +85,7 @@ def journey_micropore_labels(session):
     frame, path = journeys.entered_sample_with_isotherm(run, session, MICROPORE_ISOTHERM, "carbon.TXT")
     run.click_button(re.compile(r"^p° and Temperature\.\.\.$"), frame)
     window = run.find("frame", re.compile(r"^p° and Temperature$"), what="the p° and Temperature window")
-    labels = po_label(run, window)
+    labels = labels_of(window)
     shot = run.desktop.screenshot(os.path.join(session.work, "isotherm-po-and-temperature.png"))
     note("the isotherm's p° and Temperature window's labels: %s (%s)" % (labels, shot))
     check("p/p°" not in labels, "the p° and Temperature window labels a field p/p°: %s" % labels)
