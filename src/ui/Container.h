@@ -174,6 +174,9 @@ public:
     void SetTitleText(const CStr& strText);
     void UpdateVersionTitle();
     const CStr& GetTitleText() const { return m_strTitle; }
+    // The title the frame's questions name: its title text, or for a child
+    // container, which keeps none, the window text its editor gave it.
+    CStr GetQuestionTitle() const;
 
     // ---- access ----------------------------------------------------------------------------
     CCoordSubset* GetObject() const { return m_pObject; }

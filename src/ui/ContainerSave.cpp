@@ -37,6 +37,13 @@ bool IsScriptSampleFile(const CFileSpec& spec)
 
 } // namespace
 
+CStr CContainer::GetQuestionTitle() const
+{
+    if (!m_strTitle.IsEmpty())
+        return m_strTitle;
+    return CStr(GetWindowText());
+}
+
 bool CContainer::Save(bool bReopen)
 {
     // 1. Nothing to save.
@@ -148,7 +155,7 @@ bool CContainer::Save(bool bReopen)
 
 void CContainer::ShowSaveAsPrompt(bool& bCancelled, const CStr& strMessage)
 {
-    CSaveAsMessageBox box(this, strMessage, m_strTitle);
+    CSaveAsMessageBox box(this, strMessage, GetQuestionTitle());
     box.RunModal();
     bCancelled = box.GetResult() != 0;
 }
@@ -167,7 +174,7 @@ bool CContainer::CanClose()
         GetFrameServices().ForgetPendingAttributes(m_pObject->GetFileSpec());
     if (g_bClosingWithoutQuestions) {
         if (IsModified()) {
-            LogPostLogOnly(MakeFormatFromId(IDS_CHANGES_DROPPED) % m_strTitle);
+            LogPostLogOnly(MakeFormatFromId(IDS_CHANGES_DROPPED) % GetQuestionTitle());
             SetModifiedAll(false);
         }
         return true;
@@ -180,7 +187,8 @@ bool CContainer::CanClose()
     }
     if (IsModified()) {
         BringWindowToTop();
-        const int nAnswer = LogAskYesNoCancel(MakeFormatFromId(IDS_SAVE_CHANGES) % m_strTitle, static_cast<CWnd*>(this));
+        const int nAnswer =
+            LogAskYesNoCancel(MakeFormatFromId(IDS_SAVE_CHANGES) % GetQuestionTitle(), static_cast<CWnd*>(this));
         if (nAnswer == LOG_ANSWER_YES)
             return m_nKind != KIND_TOP || Save(false);
         if (nAnswer == LOG_ANSWER_NO) {
@@ -237,11 +245,12 @@ int CContainer::RespondToRequest(const SEventSourceKey& key, CBaseRequest& reque
         (request.GetValue() != kCloseValue1 && request.GetValue() != kCloseValue2))
         return CBaseZVI::ANSWER_NOT_CONCERNED;
     if (AnyViewHasError()) {
-        LogPostError(MakeFormatFromId(IDS_HUB_CLOSE_ERRORS) % m_strTitle);
+        LogPostError(MakeFormatFromId(IDS_HUB_CLOSE_ERRORS) % GetQuestionTitle());
         return CBaseZVI::ANSWER_REFUSE;
     }
     if (IsModified()) {
-        if (LogAskYesNo(MakeFormatFromId(IDS_HUB_CLOSE_SAVE) % m_strTitle, static_cast<CWnd*>(this)) != LOG_ANSWER_YES)
+        if (LogAskYesNo(MakeFormatFromId(IDS_HUB_CLOSE_SAVE) % GetQuestionTitle(), static_cast<CWnd*>(this)) !=
+            LOG_ANSWER_YES)
             return CBaseZVI::ANSWER_REFUSE;
         const bool bSaved = Save(false);
         if (bSaved)

@@ -151,8 +151,8 @@ class Tree:
         return next((e for e in self.entries if e["role"] == role and extents(e["node"]) == box), None)
 
     def parts_target(self, focus, letter):
-        """The control that takes Alt with the letter by the Parts: the focused
-        control when it marks it; else the first control marking it below the
+        """The control that Alt with the letter must reach by the mnemonic rule
+        of the program's forms: the focused control when it marks it; else the first control marking it below the
         view that holds the focus, then below each window round that in turn
         out to the window; None when no control marks it (the menu's turn)."""
         if focus["letter"] == letter:

@@ -32,6 +32,12 @@ constexpr LONG CAP_SEPARATE = 1053;
 constexpr LONG CAP_INTERVALS_WITH_TEMPERATURE = 1063;
 constexpr LONG CAP_AMBIENT = 1065;
 constexpr WORD kStateEntered = 4;
+// The units label of the saturation pressure: "Po" while the pressure
+// symbols are unit 38, "p°" while they are unit 39.
+constexpr short kPoSymbolUnit = 38;
+constexpr short kPoDegreeSymbolUnit = 39;
+constexpr WORD IDS_PO_SYMBOL = 3367;
+constexpr WORD IDS_PO_DEGREE_SYMBOL = 3371;
 
 CGasAdsCollectedData* CollectedDataOf(CGasCollPoAndT* pPart)
 {
@@ -138,8 +144,15 @@ CGasCollPoAndTEditor::CGasCollPoAndTEditor(UINT nTemplateId, CGasCollPoAndT* pPa
         m_pRadio->AddHandler<EVT_CLICK>(this, &CGasCollPoAndTEditor::OnSelectionChanged,
                                          static_cast<UINT>(m_nFirstButton));
     }
-    if (HasControl(IDC_PO_UNIT_TEXT))
-        AddField(new CUnitText(IDC_PO_UNIT_TEXT, CUnitList(GasPressureSym_T::Instance()), 0));
+    if (HasControl(IDC_PO_UNIT_TEXT)) {
+        // The saturation pressure's own symbol, not the relative pressure's.
+        CUnitText::SCreate units;
+        units.nID = IDC_PO_UNIT_TEXT;
+        units.type = GasPressureSym_T::Instance();
+        units.pairs[0] = {kPoSymbolUnit, IDS_PO_SYMBOL};
+        units.pairs[1] = {kPoDegreeSymbolUnit, IDS_PO_DEGREE_SYMBOL};
+        AddField(new CUnitText(units));
+    }
     if (HasControl(IDC_PO_STATIC))
         AddField(new CZVStaticField(IDC_PO_STATIC));
     auto committed = [this](CZVField* pField) {

@@ -6,6 +6,7 @@
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "analysiscond/PressureData.h"
 #include "analysiscond/PressureTable.h"
+#include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportOptions.h"
 
 namespace NMethodSetup {
@@ -222,38 +223,47 @@ void SetReportSettingsLookup(ReportSettingsLookup lookup)
 void ApplyReportSettings(CReportOptionsBase& options, const SMethodChoices& c)
 {
     options.SetDefaults();
-    auto settingsOf = [&options](WORD nCode) -> IMethodReportSettings* {
+    auto settingsOf = [&options](WORD nCode) -> std::unique_ptr<IMethodReportSettings> {
         CReportTypeBase* pType = options.GetReportList().FindByCode(nCode);
-        return pType && Lookup() ? Lookup()(*pType, nCode) : nullptr;
+        if (!pType)
+            return nullptr;
+        return Lookup() ? Lookup()(*pType, nCode) : KindReportSettings(*pType, nCode);
     };
-    auto select = [&](WORD nCode, bool bItems) -> IMethodReportSettings* {
+    // Selects the type and resets it.
+    auto select = [&](WORD nCode) -> std::unique_ptr<IMethodReportSettings> {
         options.SelectReport(nCode);
-        IMethodReportSettings* pSettings = settingsOf(nCode);
-        if (pSettings) {
+        std::unique_ptr<IMethodReportSettings> pSettings = settingsOf(nCode);
+        if (pSettings)
             pSettings->SetDefaults();
-            if (bItems)
-                pSettings->SetSummaryItems(true);
-        }
         return pSettings;
     };
-    if (IMethodReportSettings* pSummary = select(100, false))
-        pSummary->SetSummaryItems(false);
-    select(102, false);
+    options.SelectReport(RC_SUMMARY);
+    const std::unique_ptr<IMethodReportSettings> pSummary = settingsOf(RC_SUMMARY);
+    if (pSummary)
+        pSummary->SwitchSummaryItemsOff();
+    // A chosen type: selected, reset, its summary items on.
+    auto choose = [&](WORD nCode) -> std::unique_ptr<IMethodReportSettings> {
+        std::unique_ptr<IMethodReportSettings> pSettings = select(nCode);
+        if (pSummary)
+            pSummary->SwitchSummaryItemsOn(nCode);
+        return pSettings;
+    };
+    select(RC_ISOTHERM);
     if (c.Has(1))
-        select(103, true);
+        choose(RC_BET);
     if (c.Has(2)) {
-        IMethodReportSettings* pTPlot = select(105, true);
+        const std::unique_ptr<IMethodReportSettings> pTPlot = choose(RC_TPLOT);
         if (pTPlot && c.nClass == 4)
             pTPlot->SetThicknessEquation(2, 4.5, 6.5);
     }
     if (c.Has(4))
-        select(106, true);
+        choose(RC_BJH_ADS);
     if (c.Has(5))
-        select(107, true);
+        choose(RC_BJH_DES);
     if (c.Has(0)) {
-        if (IMethodReportSettings* pHK = select(108, true))
+        if (const std::unique_ptr<IMethodReportSettings> pHK = choose(RC_HK))
             pHK->SetPoreGeometry(c.nClass == 5 ? 0 : 1, c.nClass == 5 ? 2 : 1);
-        if (IMethodReportSettings* pDFT = select(118, true)) {
+        if (const std::unique_ptr<IMethodReportSettings> pDFT = choose(RC_DFT_PORE_SIZE)) {
             if (c.nClass == 5)
                 pDFT->SelectModelContaining({CStr(u"Carbon Slit"), CStr(u"Tarazona")});
             else

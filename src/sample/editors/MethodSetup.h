@@ -11,9 +11,11 @@
 //
 // The report kinds' own settings (thickness equation and range, pore
 // geometry and parameter set, DFT model, summary items) are set through
-// IMethodReportSettings, which the report kinds implement.
+// IMethodReportSettings, answered for the kinds' own types by
+// KindReportSettings.
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/Str.h"
@@ -68,14 +70,16 @@ void FillPressureTable(CPressureTable& table, const SMethodChoices& choices);
 // selection and the word written last; the adsorptives are the caller's.
 void ApplyConditionSettings(CGasAdsAnalysisCond& conditions, const SMethodChoices& choices);
 
-// The settings of a report kind the wizard sets; the kinds implement the
-// members that concern them.
+// The settings of a report kind the wizard sets; each kind's own answer
+// implements the members that concern it.
 class IMethodReportSettings {
 public:
     virtual ~IMethodReportSettings();
     virtual void SetDefaults() = 0;
-    // Summary type (100): every item off; the others: their items on.
-    virtual void SetSummaryItems(bool bOn) = 0;
+    // Summary (100): every item off.
+    virtual void SwitchSummaryItemsOff() {}
+    // Summary: on with the items that belong to the report code.
+    virtual void SwitchSummaryItemsOn(WORD /*nReportCode*/) {}
     // t-Plot.
     virtual void SetThicknessEquation(WORD /*nEquation*/, double /*dLower*/, double /*dUpper*/) {}
     // Horvath-Kawazoe: geometry and parameter-set entry (kept when the
@@ -85,9 +89,15 @@ public:
     // texts (case-sensitive); false, keeping the default, when none does.
     virtual bool SelectModelContaining(const std::vector<CStr>& /*texts*/) { return false; }
 };
-// The settings of a report type object of the report code, or null (the
-// report kinds register how to reach theirs).
-using ReportSettingsLookup = std::function<IMethodReportSettings*(CReportTypeBase& type, WORD nReportCode)>;
+// The settings of the report type object of the report code, or null for a
+// type the wizard sets nothing of but its defaults.
+using ReportSettingsLookup =
+    std::function<std::unique_ptr<IMethodReportSettings>(CReportTypeBase& type, WORD nReportCode)>;
+// The report kinds' own settings: the summary, t-Plot, Horvath-Kawazoe and
+// DFT pore size types (MethodReportKinds.cpp); a type of another class (a
+// test's stand-in kind) answers its defaults only.
+std::unique_ptr<IMethodReportSettings> KindReportSettings(CReportTypeBase& type, WORD nReportCode);
+// A test's replacement of KindReportSettings; null restores it.
 void SetReportSettingsLookup(ReportSettingsLookup lookup);
 
 // Selects the summary, isotherm and the types of the checked choices in

@@ -156,7 +156,8 @@ class CRecordingSettings : public IMethodReportSettings {
 public:
     explicit CRecordingSettings(std::vector<CStr> models) : m_Models(std::move(models)) {}
     void SetDefaults() override { ++nDefaults; }
-    void SetSummaryItems(bool bOn) override { nItems = bOn ? 1 : 0; }
+    void SwitchSummaryItemsOff() override { itemsOn.assign(1, 0); }
+    void SwitchSummaryItemsOn(WORD nCode) override { itemsOn.push_back(nCode); }
     void SetThicknessEquation(WORD nEquation, double dLower, double dUpper) override
     {
         nEquation_ = nEquation;
@@ -179,7 +180,8 @@ public:
         return false;
     }
     int nDefaults = 0;
-    int nItems = -1;
+    // The summary's items: 0 for all off, then the codes switched on.
+    std::vector<WORD> itemsOn;
     WORD nEquation_ = 1;
     double dLower_ = 3.5, dUpper_ = 5.0;
     WORD nGeometry_ = 9, nEntry_ = 9;
@@ -187,6 +189,24 @@ public:
 
 private:
     std::vector<CStr> m_Models;
+};
+
+// Hands the wizard a recorder the test keeps.
+class CForwardSettings : public IMethodReportSettings {
+public:
+    explicit CForwardSettings(IMethodReportSettings& to) : m_To(to) {}
+    void SetDefaults() override { m_To.SetDefaults(); }
+    void SwitchSummaryItemsOff() override { m_To.SwitchSummaryItemsOff(); }
+    void SwitchSummaryItemsOn(WORD nCode) override { m_To.SwitchSummaryItemsOn(nCode); }
+    void SetThicknessEquation(WORD nEquation, double dLower, double dUpper) override
+    {
+        m_To.SetThicknessEquation(nEquation, dLower, dUpper);
+    }
+    void SetPoreGeometry(WORD nGeometry, WORD nEntry) override { m_To.SetPoreGeometry(nGeometry, nEntry); }
+    bool SelectModelContaining(const std::vector<CStr>& texts) override { return m_To.SelectModelContaining(texts); }
+
+private:
+    IMethodReportSettings& m_To;
 };
 
 class MethodSetupFileTest : public smpfile::CSampleFileTest {
@@ -235,11 +255,11 @@ TEST_F(MethodSetupFileTest, ReportTypesAndTheirSettings)
     std::map<WORD, std::unique_ptr<CRecordingSettings>> settings;
     const std::vector<CStr> models = {CStr(u"N2 - Cylindrical Pores"), CStr(u"N2 - Tarazona NLDFT"),
                                       CStr(u"N2 - Carbon Slit Pores")};
-    SetReportSettingsLookup([&](CReportTypeBase&, WORD nCode) -> IMethodReportSettings* {
+    SetReportSettingsLookup([&](CReportTypeBase&, WORD nCode) -> std::unique_ptr<IMethodReportSettings> {
         auto& p = settings[nCode];
         if (!p)
             p = std::make_unique<CRecordingSettings>(models);
-        return p.get();
+        return std::make_unique<CForwardSettings>(*p);
     });
     auto sample = Open("wizard.SMP");
     CGasAdsReportOpt& options = *sample->GetReportOptions();
@@ -249,6 +269,7 @@ TEST_F(MethodSetupFileTest, ReportTypesAndTheirSettings)
     for (int i = 0; i < options.GetSelectedCount(); ++i)
         codes.push_back(options.GetSelectedCode(i));
     EXPECT_EQ(codes, (std::vector<WORD>{100, 102, 103}));
+    EXPECT_EQ(settings[100]->itemsOn, (std::vector<WORD>{0, 103}));
 
     settings.clear();
     ApplyReportSettings(options, Choices(5, {0}));
@@ -257,8 +278,9 @@ TEST_F(MethodSetupFileTest, ReportTypesAndTheirSettings)
     EXPECT_EQ(settings[118]->chosen, CStr(u"N2 - Tarazona NLDFT"));   // listed before the carbon slit model
     EXPECT_EQ(settings[108]->nGeometry_, 0);
     EXPECT_EQ(settings[108]->nEntry_, 2);
-    EXPECT_EQ(settings[100]->nItems, 0);
-    EXPECT_EQ(settings[118]->nItems, 1);
+    // The summary: every item off, then those of each chosen type on.
+    EXPECT_EQ(settings[100]->itemsOn, (std::vector<WORD>{0, 108, 118}));
+    EXPECT_EQ(settings[118]->nDefaults, 1);
 
     settings.clear();
     ApplyReportSettings(options, Choices(2, {0}));
@@ -270,6 +292,7 @@ TEST_F(MethodSetupFileTest, ReportTypesAndTheirSettings)
     EXPECT_EQ(settings[105]->nEquation_, 2);
     EXPECT_DOUBLE_EQ(settings[105]->dLower_, 4.5);
     EXPECT_DOUBLE_EQ(settings[105]->dUpper_, 6.5);
+    EXPECT_EQ(settings[100]->itemsOn, (std::vector<WORD>{0, 105}));
 }
 
 TEST_F(MethodSetupFileTest, MethodFileReadsBack)
