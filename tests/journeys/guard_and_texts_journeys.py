@@ -122,7 +122,7 @@ def journey_one_copy_per_data_folder(session):
     # A copy on a data folder of its own runs beside the first.
     own = os.path.join(session.work, "data-two")
     os.makedirs(own)
-    third = session.start(extra_env={"HALDEN_HOME": own}, analyzer_offer="No")
+    third = session.start(extra_env={"HALDEN_HOME": own}, analyzer_offer=None)
     check(first.alive() and third.alive(), "the copies on two data folders do not run side by side")
     journeys.no_message(first)
     journeys.no_message(third)
