@@ -1,8 +1,6 @@
 #include "app/AppMutex.h"
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
@@ -30,29 +28,19 @@ std::string TemporaryFolder()
     return "/tmp";
 }
 
-// The folder's real path (links resolved, as far as it exists), so that two
-// names of one folder give one guard.
-std::string RealFolder(const CStr& folder)
+// Takes the lock on an open descriptor: 0, kErrorAlreadyExists when
+// another copy holds it, or the system's error number. The descriptor is
+// closed unless the lock was taken.
+DWORD LockDescriptor(int fd)
 {
-    std::error_code ec;
-    std::filesystem::path path = std::filesystem::weakly_canonical(folder.ToUtf8(), ec);
-    std::string text = ec ? folder.ToUtf8() : path.string();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return 0;
+    const int error = errno;
+    close(fd);
+    return error == EWOULDBLOCK ? CAppMutex::kErrorAlreadyExists : static_cast<DWORD>(error);
 }
 
-std::string FolderKey(const CStr& folder)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : RealFolder(folder)) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char text[17] = {};
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
-}
+bool CannotWrite(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 } // namespace
 
@@ -71,7 +59,7 @@ std::string CAppMutex::GetUserRuntimeFolder()
     return IsPrivateFolder(folder) ? folder : std::string();
 }
 
-std::string CAppMutex::LockFileName(const CStr& name, const CStr& folder)
+std::string CAppMutex::LockFileName(const CStr& name)
 {
     std::u16string text = name.ToU16String();
     if (const std::size_t slash = text.rfind(u'\\'); slash != std::u16string::npos)
@@ -84,8 +72,6 @@ std::string CAppMutex::LockFileName(const CStr& name, const CStr& folder)
     }
     if (file.empty() || file == "." || file == "..")
         file = "_" + file;
-    if (!folder.IsEmpty())
-        file += "-" + FolderKey(folder);
     return file + ".lock";
 }
 
@@ -93,24 +79,40 @@ CAppMutex::CAppMutex(const CStr& name, const CStr& folder)
     : m_dwLastError(0)
     , m_hMutex(-1)
 {
-    const std::string runtime = GetUserRuntimeFolder();
-    if (runtime.empty()) {
-        m_dwLastError = EACCES;
-        return;
+    std::string place;
+    if (folder.IsEmpty()) {
+        place = GetUserRuntimeFolder();
+        if (place.empty()) {
+            m_dwLastError = EACCES;
+            return;
+        }
+    } else {
+        place = folder.ToUtf8();
+        while (place.size() > 1 && place.back() == '/')
+            place.pop_back();
+        // The data folder of a first start is laid out later; its lock
+        // comes first.
+        std::error_code ec;
+        std::filesystem::create_directories(place, ec);
     }
-    m_strPath = runtime + "/" + LockFileName(name, folder);
-    const int fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    m_strPath = place + "/" + LockFileName(name);
+    int fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && !folder.IsEmpty() && CannotWrite(errno)) {
+        fd = open(m_strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            // Nobody can make the lock file there: the folder itself is
+            // the guard of every copy on it.
+            m_strPath = place;
+            fd = open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+    }
     if (fd < 0) {
         m_dwLastError = static_cast<DWORD>(errno);
         return;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        close(fd);
-        m_dwLastError = error == EWOULDBLOCK ? kErrorAlreadyExists : static_cast<DWORD>(error);
-        return;
-    }
-    m_hMutex = fd;
+    m_dwLastError = LockDescriptor(fd);
+    if (m_dwLastError == 0)
+        m_hMutex = fd;
 }
 
 CAppMutex::~CAppMutex()

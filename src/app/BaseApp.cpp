@@ -246,7 +246,7 @@ BOOL CBaseApp::InitInstance()
     if (!CWinApp::InitInstance())
         return FALSE;
 
-    // 5: one running copy per user and program folder.
+    // 5: one running copy per data folder.
     const CFileSpec programFile{CStr(platform::GetProgramFilePath())};
     m_pMutex = new CAppMutex(MakeMutexName(programFile.GetName()), programFile.GetDriveDirectory());
     if (m_pMutex->GetLastError() == CAppMutex::kErrorAlreadyExists) {

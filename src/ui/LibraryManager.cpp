@@ -1,5 +1,6 @@
 #include "ui/LibraryManager.h"
 
+#include "platform/ProgramFolder.h"
 #include "platform/ui/LibraryManagerDialog.h"
 #include "ui/FileLibraries.h"
 
@@ -7,7 +8,11 @@ int ManageShellLibrary(CWnd* pParent, const CFileSpec& library)
 {
     if (!IsLibraryFile(library))
         return 1;
-    CLibraryManagerDialog dialog(u"Zovanta Library", u"Manage Library folders and settings");
+    // The title names the library the window manages.
+    CLibraryManagerDialog dialog(u"Zovanta Library - " + library.GetName().ToU16String(),
+                                 u"Manage Library folders and settings");
+    // Folders are added from the data folder, where the program's files lie.
+    dialog.startFolder = platform::GetProgramFolder();
     dialog.list = [library] {
         std::vector<SLibraryFolder> folders;
         GetLibraryFolderStates(library, folders);

@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/AppMutex.h"
@@ -47,7 +49,7 @@ TEST_F(AppMutexTest, ASecondGuardOfTheSameNameIsRefusedUntilTheFirstGoes)
     EXPECT_TRUE(third.IsHeld());
 }
 
-TEST_F(AppMutexTest, OneCopyPerProgramFolderAndCopiesOnOtherFoldersBeside)
+TEST_F(AppMutexTest, OneCopyPerDataFolderWhateverItsEnvironmentAndCopiesOnOtherFoldersBeside)
 {
     const fs::path base = halden::test::FreshFolder();
     fs::create_directories(base / "one");
@@ -58,20 +60,96 @@ TEST_F(AppMutexTest, OneCopyPerProgramFolderAndCopiesOnOtherFoldersBeside)
 
     CAppMutex one(name, folder("one"));
     ASSERT_TRUE(one.IsHeld());
-    const std::string file = fs::path(one.GetLockPath()).filename().string();
-    EXPECT_TRUE(file.starts_with("ZovantaCorporationhaldenApplicationRuning-")) << file;
-    EXPECT_TRUE(file.ends_with(".lock")) << file;
+    EXPECT_EQ(fs::path(one.GetLockPath()), base / "one" / "ZovantaCorporationhaldenApplicationRuning.lock");
     // The same folder under another name, or without its last separator.
     CAppMutex again(name, CStr::FromUtf8((base / "one").string()));
     EXPECT_EQ(again.GetLastError(), CAppMutex::kErrorAlreadyExists);
     CAppMutex linked(name, folder("link"));
     EXPECT_EQ(linked.GetLastError(), CAppMutex::kErrorAlreadyExists);
-    // Another folder, and a folder not made yet, run beside it.
+    // Another runtime and temporary folder change nothing: the lock lies in
+    // the data folder.
+    const fs::path other = base / "other-runtime";
+    fs::create_directories(other);
+    chmod(other.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", other.c_str(), 1);
+    setenv("TMPDIR", other.c_str(), 1);
+    CAppMutex elsewhere(name, folder("one"));
+    EXPECT_EQ(elsewhere.GetLastError(), CAppMutex::kErrorAlreadyExists);
+    unsetenv("TMPDIR");
+    // Another folder, and a folder not made yet (made now), run beside it.
     CAppMutex two(name, folder("two"));
     EXPECT_TRUE(two.IsHeld());
     CAppMutex fresh(name, folder("new"));
     EXPECT_TRUE(fresh.IsHeld());
+    EXPECT_TRUE(fs::is_directory(base / "new"));
     EXPECT_NE(one.GetLockPath(), two.GetLockPath());
+}
+
+TEST_F(AppMutexTest, AKilledHolderLeavesNoGuardBehind)
+{
+    const fs::path data = halden::test::FreshFolder() / "data";
+    const CStr name = CBaseApp::MakeMutexName(CStr(u"halden"));
+    const CStr folder = CStr::FromUtf8(data.string());
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CAppMutex held(name, folder);
+        const char answer = held.IsHeld() ? 'y' : 'n';
+        (void)!write(ready[1], &answer, 1);
+        pause();
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+    {
+        CAppMutex refused(name, folder);
+        EXPECT_EQ(refused.GetLastError(), CAppMutex::kErrorAlreadyExists);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    CAppMutex next(name, folder);
+    EXPECT_TRUE(next.IsHeld());
+    EXPECT_EQ(next.GetLastError(), 0u);
+}
+
+TEST_F(AppMutexTest, AReadOnlyDataFolderIsGuardedByItsLockFileOrItself)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not hold for root";
+    const CStr name = CBaseApp::MakeMutexName(CStr(u"halden"));
+    struct SCase {
+        const char* what;
+        bool bLockFileThere;
+        const char* lockedPath;
+    };
+    const SCase cases[] = {
+        {"with its lock file", true, "ZovantaCorporationhaldenApplicationRuning.lock"},
+        {"without a lock file", false, ""},
+    };
+    for (const SCase& c : cases) {
+        const fs::path data = halden::test::FreshFolder() / (std::string("read-only ") + c.what);
+        fs::create_directories(data);
+        if (c.bLockFileThere) {
+            const CAppMutex earlier(name, CStr::FromUtf8(data.string()));
+        }
+        chmod(data.c_str(), 0555);
+        {
+            CAppMutex first(name, CStr::FromUtf8(data.string()));
+            EXPECT_TRUE(first.IsHeld()) << c.what;
+            EXPECT_EQ(fs::path(first.GetLockPath()), c.lockedPath[0] ? data / c.lockedPath : data) << c.what;
+            CAppMutex second(name, CStr::FromUtf8(data.string()));
+            EXPECT_EQ(second.GetLastError(), CAppMutex::kErrorAlreadyExists) << c.what;
+        }
+        CAppMutex after(name, CStr::FromUtf8(data.string()));
+        EXPECT_TRUE(after.IsHeld()) << c.what;
+        chmod(data.c_str(), 0755);
+    }
 }
 
 TEST_F(AppMutexTest, ARuntimeFolderOpenToOthersIsNotUsed)

@@ -50,7 +50,7 @@ def manage_folders(run, dialog):
     """Manage Folders...: the window that lists the library's folders and
     the folders it shows."""
     run.click_button("Manage Folders...", dialog)
-    manager = run.dialog("Zovanta Library")
+    manager = run.dialog("Zovanta Library - " + LIBRARY)
     items = wait_for("the library's folders", lambda: run.find_all("list item", None, manager))
     return manager, [name_of(i) for i in items]
 

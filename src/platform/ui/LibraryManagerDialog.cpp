@@ -109,7 +109,8 @@ INT_PTR CLibraryManagerDialog::DoModal(CWnd* pParent)
     QObject::connect(impl.pList, &QListWidget::currentRowChanged, &impl.dialog,
                      [p](int rowIndex) { p->pRemove->setEnabled(rowIndex >= 0); });
     QObject::connect(addButton, &QPushButton::clicked, &impl.dialog, [this, p] {
-        const QString folder = QFileDialog::getExistingDirectory(&p->dialog, QStringLiteral("Add Folder"), QString(),
+        const QString folder = QFileDialog::getExistingDirectory(&p->dialog, QStringLiteral("Add Folder"),
+                                                                 ToQString(startFolder),
                                                                  QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
         if (!folder.isEmpty())
             AddFolder(FromQString(folder));

@@ -25,6 +25,8 @@ public:
     std::function<std::vector<SLibraryManagerEntry>()> list;
     std::function<int(const std::u16string&)> add;
     std::function<int(const std::u16string&)> remove;
+    // The folder Add... opens first (the working folder when empty).
+    std::u16string startFolder;
 
     // Runs modally until closed; IDOK.
     INT_PTR DoModal(CWnd* pParent = nullptr);

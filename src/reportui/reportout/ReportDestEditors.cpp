@@ -26,13 +26,17 @@ constexpr SModeIds kExportIds{IDC_EXPDEST_SCREEN, IDC_EXPDEST_FILE,   IDC_EXPDES
                               IDC_EXPDEST_FOLDER, IDC_EXPDEST_FORMAT, IDC_EXPDEST_LABEL};
 
 // The file mask of a format; null for a format that keeps its extension.
+// The extension is the one the output writes (ReportFrame.cpp's
+// FormatExtension), so the file a user names here is the file that appears:
+// a name that kept "rep" would be written as "name.rep" beside the "name.REP"
+// every other way of writing reports makes.
 const char16_t* FormatMask(WORD nFormat)
 {
     switch (nFormat) {
-    case EXPORT_FILE_REP: return u"*.rep";
-    case EXPORT_FILE_XLS: return u"*.xls";
-    case EXPORT_FILE_PDF: return u"*.pdf";
-    case EXPORT_FILE_TXT: return u"*.txt";
+    case EXPORT_FILE_REP: return u"*.REP";
+    case EXPORT_FILE_XLS: return u"*.XLS";
+    case EXPORT_FILE_PDF: return u"*.PDF";
+    case EXPORT_FILE_TXT: return u"*.TXT";
     default: return nullptr;
     }
 }

@@ -633,15 +633,25 @@ void SmpInfoEditorBase::RefreshPrompts()
     }
 }
 
+void SmpInfoEditorBase::SetModified(bool bModified)
+{
+    m_bModifiedBefore = IsModified();
+    CZVIEditor::SetModified(bModified);
+}
+
 int SmpInfoEditorBase::OnSampleTypeClicked(zEvent* /*pEvt*/)
 {
     if (!m_pInfo || m_pInfo->m_SampleType == m_nAcceptedType)
         return 0;
+    // The click has stored the new type and marked the sample changed.
+    const bool bModifiedBefore = m_bModifiedBefore;
     if (ConfirmSampleTypeChange(m_pInfo->m_SampleType)) {
         m_nAcceptedType = m_pInfo->m_SampleType;
     } else {
+        // The type goes back: the sample is as it was, and so is its mark.
         m_pInfo->m_SampleType = m_nAcceptedType;
         UpdateAllFields();
+        SetModified(bModifiedBefore);
     }
     return 0;
 }

@@ -261,6 +261,9 @@ public:
 
     void RefreshPrompts();
     int OnSampleTypeClicked(zEvent* pEvt);
+    // Keeps the mark the view had before, so that a type change that does
+    // not stand can take back the mark its click set.
+    void SetModified(bool bModified) override;
     // Whether a type change stands: no question at status 8; otherwise
     // question 4160; then the set-status request (4150 when refused).
     virtual bool ConfirmSampleTypeChange(WORD nType);
@@ -275,6 +278,7 @@ public:
 protected:
     CSampleInformationBase* m_pInfo;
     WORD m_nAcceptedType;
+    bool m_bModifiedBefore = false;
     CFileSelectComboField* m_pSourceCombo = nullptr;
     CMassFieldsSubEditor* m_pMassGroup = nullptr;
     CZVRadioField* m_pTypeRadio = nullptr;

@@ -110,15 +110,16 @@ TEST_F(ReportDestDialogTest, FormatsOfEachMode)
     EXPECT_EQ(Entries(pExport->GetFormatField()),
               (std::vector<std::string>{CStr(IDS_FORMAT_XLS).ToUtf8(), CStr(IDS_FORMAT_PDF).ToUtf8(),
                                         CStr(IDS_FORMAT_TXT).ToUtf8()}));
-    // An export stored with format 0 opens as XLS, with the .xls extension.
+    // An export stored with format 0 opens as XLS, with the .XLS extension;
+    // each format's extension is the one the output writes.
     EXPECT_EQ(exportDest.GetFormat(), EXPORT_FILE_XLS);
     EXPECT_EQ(Text(IDC_EXPDEST_FORMAT), CStr(IDS_FORMAT_XLS).ToUtf8());
-    EXPECT_EQ(exportDest.GetFileSpec().GetExtension().ToUtf8(), ".xls");
-    EXPECT_EQ(report.GetFileSpec().GetExtension().ToUtf8(), ".rep");
+    EXPECT_EQ(exportDest.GetFileSpec().GetExtension().ToUtf8(), ".XLS");
+    EXPECT_EQ(report.GetFileSpec().GetExtension().ToUtf8(), ".REP");
     // Choosing PDF (entry 2) in the report list sets the format and extension.
     ASSERT_TRUE(platform::test::ChooseListEntry(m_pDlg, IDC_RPTDEST_FORMAT, 2));
     EXPECT_EQ(report.GetFormat(), EXPORT_FILE_PDF);
-    EXPECT_EQ(report.GetFileSpec().GetExtension().ToUtf8(), ".pdf");
+    EXPECT_EQ(report.GetFileSpec().GetExtension().ToUtf8(), ".PDF");
     EXPECT_EQ(report.GetFileSpec().GetName().ToUtf8(), "a");
     SaveShot(m_pDlg, "ReportDestDialog2231.png");
 }
@@ -260,7 +261,7 @@ TEST_F(ReportDestDialogTest, FileNameRules)
     // With XLS a typed "name.XLS" is stored as "name".
     TypeName(u"name.XLS");
     EXPECT_EQ(report.GetFileSpec().GetName().ToUtf8(), "name");
-    EXPECT_EQ(report.GetFileSpec().GetExtension().ToUtf8(), ".xls");
+    EXPECT_EQ(report.GetFileSpec().GetExtension().ToUtf8(), ".XLS");
     EXPECT_EQ(Text(IDC_DEST_FILE_NAME), "name");
     EXPECT_FALSE(pEd->HasPathError());
     EXPECT_TRUE(OKEnabled());
@@ -330,7 +331,7 @@ TEST_F(ReportDestDialogTest, AFolderTypedIsTheDestinationsFolder)
         platform::PumpMessages();
         EXPECT_EQ(report.GetFileSpec().GetDriveDirectory(), outer);
         EXPECT_EQ(report.GetFileSpec().GetName(), CStr(u"S-1"));
-        EXPECT_EQ(report.GetFileSpec().GetExtension().ToUtf8(), ".txt");
+        EXPECT_EQ(report.GetFileSpec().GetExtension().ToUtf8(), ".TXT");
         Close();
     }
 }

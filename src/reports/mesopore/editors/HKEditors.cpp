@@ -267,6 +267,9 @@ void CHKEditor::FillSubReports()
 {
     if (!m_pList)
         return;
+    // Showing the sub-reports changes none of them: the list's selection
+    // commits without marking the options changed.
+    const bool bWasEnabled = m_pList->SetEnabled(false);
     const int selected = std::max(0, m_pList->GetSelection());
     m_pList->ResetContent();
     m_lines = NHKEditor::SubReportLines(m_type);
@@ -276,6 +279,7 @@ void CHKEditor::FillSubReports()
     }
     if (selected < static_cast<int>(m_lines.size()))
         m_pList->SetSelection(selected, true);
+    m_pList->SetEnabled(bWasEnabled);
 }
 
 int CHKEditor::OnChange(zEvent* /*pEvt*/)

@@ -76,6 +76,9 @@ void CMPEditor::FillList()
         return;
     const int nSelected = m_pList->GetSelection();
     m_bFilling = true;
+    // Showing the list again (other display units, a plot of another kind)
+    // changes no option: its selection commits without marking them changed.
+    const bool bWasEnabled = m_pList->SetEnabled(false);
     m_pList->ResetContent();
     int n = m_pList->AddItem(CStr(IDS_TABULAR), 0, false);
     m_pList->MarkItem(n, m_type.m_aEnable[0] != 0);
@@ -89,6 +92,7 @@ void CMPEditor::FillList()
     }
     if (nSelected >= 0)
         m_pList->SetSelection(nSelected, true);
+    m_pList->SetEnabled(bWasEnabled);
     m_bFilling = false;
 }
 

@@ -112,6 +112,9 @@ void DubininEditor::FillList()
         return;
     const int nSelected = m_pList->GetSelection();
     m_bFilling = true;
+    // Showing the list again changes no option: its selection commits
+    // without marking them changed.
+    const bool bWasEnabled = m_pList->SetEnabled(false);
     m_pList->ResetContent();
     for (int item = 0; item < 3; ++item) {
         if (item == 2 && m_type.m_wAstakhov == 0)
@@ -122,6 +125,7 @@ void DubininEditor::FillList()
     }
     if (nSelected >= 0 && nSelected < m_pList->GetItemCount())
         m_pList->SetSelection(nSelected, true);
+    m_pList->SetEnabled(bWasEnabled);
     m_bFilling = false;
 }
 
