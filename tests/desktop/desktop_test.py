@@ -57,6 +57,49 @@ def _die_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+def _server_start():
+    """Before the X server's own code runs: it dies with the test, and a
+    hang-up never reaches it. An X server takes SIGHUP as an order to reset:
+    it closes every client's connection (the window manager's, the
+    program's) and goes on running, so that the program under test seems to
+    have lost its display. Blocked before the server starts, the signal stays
+    pending (see Desktop.hangups_held) and the server never resets."""
+    _die_with_parent()
+    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGHUP})
+
+
+# The test's own connection to its X server (Desktop.watch): one that sends
+# nothing, through the C library of the X protocol, which reports a broken
+# connection as a state instead of ending the process as Xlib does.
+_xcb = ctypes.CDLL("libxcb.so.1")
+_xcb.xcb_connect.restype = ctypes.c_void_p
+_xcb.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+_xcb.xcb_connection_has_error.restype = ctypes.c_int
+_xcb.xcb_connection_has_error.argtypes = [ctypes.c_void_p]
+_xcb.xcb_poll_for_event.restype = ctypes.c_void_p
+_xcb.xcb_poll_for_event.argtypes = [ctypes.c_void_p]
+_xcb.xcb_disconnect.restype = None
+_xcb.xcb_disconnect.argtypes = [ctypes.c_void_p]
+_libc.free.restype = None
+_libc.free.argtypes = [ctypes.c_void_p]
+
+
+def signals_pending(pid):
+    """The signals pending for the process (its own and its thread group's),
+    as a set of numbers; empty when it cannot be read."""
+    pending = set()
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                key, _, value = line.partition(":")
+                if key in ("SigPnd", "ShdPnd"):
+                    mask = int(value.strip(), 16)
+                    pending |= {n for n in range(1, 65) if mask & (1 << (n - 1))}
+    except (OSError, ValueError):
+        pass
+    return pending
+
+
 class Failure(Exception):
     pass
 
@@ -180,8 +223,15 @@ def failed(work, name, message):
     """A failure's log: the message, the output of every run of the program
     this test started, what the X server and the window manager said when
     the failure involves the display, and where the work folder is kept.
-    Returns the test's exit status."""
-    print("FAILED:", message, file=sys.stderr)
+    Returns the test's exit status. A failure whose environment broke (see
+    Desktop.environment_faults) says so in its first line, naming what
+    broke, before the step that failed."""
+    faults = [f for d in STARTED_DESKTOPS for f in d.environment_faults()]
+    if faults:
+        print("FAILED: the test's environment broke: %s. The step that failed then: %s"
+              % ("; ".join(faults), message), file=sys.stderr)
+    else:
+        print("FAILED:", message, file=sys.stderr)
     outputs = []
     for run in STARTED_RUNS:
         try:
@@ -206,6 +256,16 @@ def check(condition, message):
         raise Failure(message)
 
 
+def overload():
+    """How many times over its cores the machine is asked for (its load
+    average of the last minute against its cores), at least 1."""
+    try:
+        load = os.getloadavg()[0]
+    except OSError:
+        return 1.0
+    return max(1.0, load / float(os.cpu_count() or 1))
+
+
 # The longest pause between two polls of a wait: a poll reads the program's
 # accessibility tree, which costs the program (under the sanitizers) as much
 # as the test, so a long wait polls ever less often, up to this pause.
@@ -218,14 +278,29 @@ def wait_for(what, predicate, deadline=STEP_DEADLINE, interval=0.05, seen=None):
     text or a value) is given. The pause between polls starts at interval
     and grows by half each poll up to LONGEST_POLL (or interval, if
     longer)."""
-    end = time.monotonic() + deadline
+    start = last = time.monotonic()
+    waited = 0.0
+    most = 1.0
     longest = max(interval, LONGEST_POLL)
     while True:
         value = predicate()
         if value:
             return value
-        if time.monotonic() > end:
+        # The deadline counts the time the machine could give the test: on a
+        # machine asked for more than its cores, a second of the clock
+        # counts as that share of a second (a step that waits for the
+        # program must not fail because other builds and tests took the
+        # processors).
+        now = time.monotonic()
+        share = overload()
+        most = max(most, share)
+        waited += (now - last) / share
+        last = now
+        if waited > deadline:
             message = "timed out after %g s waiting for %s" % (deadline, what)
+            if now - start > deadline * 1.05:
+                message += (" (%.0f s of the clock: the machine was asked for up to %.1f times its %d cores)"
+                            % (now - start, most, os.cpu_count() or 1))
             if seen is not None:
                 try:
                     message += "; seen: %s" % (seen(),)
@@ -249,6 +324,14 @@ class Desktop:
         self.openbox = None
         # The servers that ended before stop(), with their status.
         self.ended_early = {}
+        # The servers this test ended on purpose (kill_server()).
+        self.ended_by_test = set()
+        # The test's own connection to the X server (watch()), and whether it
+        # was found broken while the server still ran (stop()).
+        self.watcher = None
+        self.watcher_broken = False
+        # Whether a SIGHUP reached the X server and was held off.
+        self.hangups_held = False
         STARTED_DESKTOPS.append(self)
 
     def server_logs(self):
@@ -257,20 +340,24 @@ class Desktop:
     def log_file(self, what):
         return open(dict(self.server_logs())[what], "ab")
 
-    def spawn(self, args, env, **kwargs):
+    def spawn(self, args, env, preexec_fn=_die_with_parent, **kwargs):
         # Its own process group (ended whole at the end), and the end of this
         # test ends it too should the test itself be killed (a time-out).
-        process = subprocess.Popen(args, env=env, start_new_session=True, preexec_fn=_die_with_parent,
+        process = subprocess.Popen(args, env=env, start_new_session=True, preexec_fn=preexec_fn,
                                    **kwargs)
         self.processes.append(process)
         return process
 
-    def start(self):
+    def start(self, hold_hangups=True):
+        """Starts the X server and the window manager. hold_hangups=False
+        leaves the server's hang-up as it is (only for the test of the
+        failure log, which resets a server on purpose)."""
         read_end, write_end = os.pipe()
         with self.log_file("Xvfb") as log:
             xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
                                "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-noreset"],
-                              env=dict(os.environ), pass_fds=(write_end,), stdout=log, stderr=log)
+                              env=dict(os.environ), pass_fds=(write_end,), stdout=log, stderr=log,
+                              preexec_fn=_server_start if hold_hangups else _die_with_parent)
         self.xvfb = xvfb
         os.close(write_end)
         text = b""
@@ -292,6 +379,54 @@ class Desktop:
             self.openbox = self.spawn(["openbox", "--sm-disable"], env=self.env, stdout=log, stderr=log)
         # The window manager is there once it has named its check window.
         wait_for("openbox", lambda: self.openbox.poll() is None and self.window_manager_ready())
+        self.watch()
+
+    def watch(self):
+        """Opens the test's own connection to the X server. It sends
+        nothing, so only the server can break it: when it is broken while
+        the server still runs, the server has closed every client's
+        connection (a reset), and no fault of the program's broke the
+        program's connection."""
+        connection = _xcb.xcb_connect(self.display.encode(), None)
+        check(connection and not _xcb.xcb_connection_has_error(connection),
+              "the test's own connection to the X server on %s could not be opened" % self.display)
+        self.watcher = connection
+
+    def watcher_alive(self):
+        """Reads what the server sent the test's connection, without
+        waiting; False once the connection is broken."""
+        if not self.watcher:
+            return True
+        while True:
+            event = _xcb.xcb_poll_for_event(self.watcher)
+            if not event:
+                break
+            _libc.free(event)
+        return not _xcb.xcb_connection_has_error(self.watcher)
+
+    def kill_server(self):
+        """Ends the X server on purpose (SIGKILL), as a test of a lost
+        display does; its end is then no fault of the test's environment."""
+        self.ended_by_test.add("Xvfb")
+        os.killpg(self.xvfb.pid, signal.SIGKILL)
+        self.xvfb.wait()
+
+    def environment_faults(self):
+        """What broke in the test's environment rather than in the program,
+        as known when stop() ran: a server that closed every client's
+        connection while it still ran, a server or window manager that ended
+        under the test without the test ending it."""
+        faults = []
+        if self.watcher_broken:
+            faults.append("the X server Xvfb on %s closed every client's connection while it still ran "
+                          "(the test's own watching connection too): a server reset, not a fault of the "
+                          "program" % self.display)
+        for what in ("Xvfb", "openbox"):
+            # A window manager ends with the server that the test ended.
+            if what in self.ended_early and "Xvfb" not in self.ended_by_test:
+                faults.append("%s on %s ended under the test (status %s) without the test ending it"
+                              % (what, self.display, self.ended_early[what]))
+        return faults
 
     def xdotool(self, args, timeout=STEP_DEADLINE):
         result = subprocess.run(["xdotool"] + args, env=self.env, capture_output=True, text=True,
@@ -307,13 +442,28 @@ class Desktop:
         for what, process in (("Xvfb", self.xvfb), ("openbox", self.openbox)):
             if process is not None and process.poll() is not None and what not in self.ended_early:
                 self.ended_early[what] = process.returncode
+        if self.xvfb is not None and self.xvfb.poll() is None:
+            if not self.watcher_alive():
+                self.watcher_broken = True
+            if signal.SIGHUP in signals_pending(self.xvfb.pid) and not self.hangups_held:
+                self.hangups_held = True
+                note("a hang-up (SIGHUP) reached the X server on %s and was held off" % self.display)
+        if self.watcher:
+            _xcb.xcb_disconnect(self.watcher)
+            self.watcher = None
+        # One after the other, the last started first, each ended before the
+        # next is asked: the program and the window manager end while their
+        # X server still runs, and the server ends last. (Ended all at once,
+        # the server was often gone before its clients had ended, and each
+        # client then wrote of a broken X connection: words that made every
+        # failed test's log look like a fault of the display.)
         for process in reversed(self.processes):
-            if process.poll() is None:
-                try:
-                    os.killpg(process.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-        for process in reversed(self.processes):
+            if process.poll() is not None:
+                continue
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
             try:
                 process.wait(timeout=5)
             except subprocess.TimeoutExpired:
@@ -428,9 +578,11 @@ class Halden:
 
     def wait_exit(self):
         try:
-            return self.process.wait(timeout=EXIT_DEADLINE)
-        except subprocess.TimeoutExpired:
-            raise Failure(self.name + ": the program did not end")
+            wait_for(self.name + ": the program's end", lambda: self.process.poll() is not None,
+                     deadline=EXIT_DEADLINE)
+        except Failure as failure:
+            raise Failure("%s: the program did not end (%s)" % (self.name, failure))
+        return self.process.returncode
 
 
 def stored_placement(home):

@@ -89,9 +89,7 @@ def lose_display(program, work, home, number):
         run.wait_main_window()
         open_new_sample(run)
         note("run %d: new sample's editor shown" % number)
-        xvfb = desktop.processes[0]
-        os.killpg(xvfb.pid, signal.SIGKILL)
-        xvfb.wait()
+        desktop.kill_server()
         status = run.wait_exit()
         check(status in (0, 1), "run %d: exit status %s after the display went" % (number, status))
         no_crash_left(home, run.name)

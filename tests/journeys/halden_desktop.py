@@ -262,9 +262,11 @@ class Halden(desktop_test.Halden):
 
     def wait_exit(self, deadline=EXIT_DEADLINE):
         try:
-            return self.process.wait(timeout=deadline)
-        except subprocess.TimeoutExpired:
-            raise Failure(self.name + ": the program did not end")
+            wait_for(self.name + ": the program's end", lambda: self.process.poll() is not None,
+                     deadline=deadline)
+        except Failure as failure:
+            raise Failure("%s: the program did not end (%s)" % (self.name, failure))
+        return self.process.returncode
 
     def ended_with(self, expected=0, deadline=EXIT_DEADLINE):
         """Waits for the program's end; fails unless it ended with the
