@@ -47,7 +47,6 @@ public:
     };
 
     CScrAnlStep() = default;
-    CScrAnlStep(const CScrAnlStep&) = delete;
     CScrAnlStep& operator=(const CScrAnlStep&) = delete;
     ~CScrAnlStep() override;
 
@@ -97,6 +96,11 @@ public:
 
     bool IsBlockStart() const { return IsRecordStart() || IsRepeatStart() || IsDoIfStart(); }
     bool IsBlockEnd() const { return IsRecordStop() || IsRepeatStop() || IsDoIfStop(); }
+
+protected:
+    // A step's settings for a kind's Clone (new T(*this), which copies every
+    // field the kind has): the copy belongs to no container.
+    CScrAnlStep(const CScrAnlStep&) : CDataContainer() {}
 };
 
 // The end steps: the type id their start step gave them and nothing else

@@ -126,13 +126,7 @@ void RegisterDegixScriptKind()
 CScrDGXCommentStep::CScrDGXCommentStep() : CScrAnlCommentStep(DGX_TYPE_COMMENT, IDS_NAME, IDS_TEXT, 1, 1) {}
 CScrDGXCommentStep::~CScrDGXCommentStep() = default;
 
-CScrAnlStep* CScrDGXCommentStep::Clone() const
-{
-    auto* pCopy = new (std::nothrow) CScrDGXCommentStep;
-    if (pCopy != nullptr)
-        pCopy->m_Text = m_Text;
-    return pCopy;
-}
+CScrAnlStep* CScrDGXCommentStep::Clone() const { return new (std::nothrow) CScrDGXCommentStep(*this); }
 
 // ---- the recording steps ---------------------------------------------------------------------------------
 
@@ -319,20 +313,7 @@ WORD CScrDGXRepeatStart::WriteData(std::ostream& os)
                : 0;
 }
 
-CScrAnlStep* CScrDGXRepeatStart::Clone() const
-{
-    auto* pCopy = new (std::nothrow) CScrDGXRepeatStart;
-    if (pCopy != nullptr) {
-        pCopy->m_nMode = m_nMode;
-        pCopy->m_Count = m_Count;
-        pCopy->m_Maximum = m_Maximum;
-        pCopy->m_nStability = m_nStability;
-        pCopy->m_Slope = m_Slope;
-        pCopy->m_Interval = m_Interval;
-        pCopy->m_Points = m_Points;
-    }
-    return pCopy;
-}
+CScrAnlStep* CScrDGXRepeatStart::Clone() const { return new (std::nothrow) CScrDGXRepeatStart(*this); }
 
 void CScrDGXRepeatStart::Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegistry*)
 {
@@ -393,18 +374,7 @@ WORD CScrDGXSetServo::WriteData(std::ostream& os)
                                                                                                                 : 0;
 }
 
-CScrAnlStep* CScrDGXSetServo::Clone() const
-{
-    auto* pCopy = new (std::nothrow) CScrDGXSetServo;
-    if (pCopy != nullptr) {
-        pCopy->m_nMode = m_nMode;
-        pCopy->m_Target = m_Target;
-        pCopy->m_Rate = m_Rate;
-        pCopy->m_Time = m_Time;
-        pCopy->m_nUseRate = m_nUseRate;
-    }
-    return pCopy;
-}
+CScrAnlStep* CScrDGXSetServo::Clone() const { return new (std::nothrow) CScrDGXSetServo(*this); }
 
 void CScrDGXSetServo::Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegistry*)
 {
@@ -541,18 +511,7 @@ WORD CScrDGXSetTemperature::WriteData(std::ostream& os)
     return ok ? 1 : 0;
 }
 
-CScrAnlStep* CScrDGXSetTemperature::Clone() const
-{
-    auto* pCopy = new (std::nothrow) CScrDGXSetTemperature;
-    if (pCopy != nullptr) {
-        pCopy->m_nStepFlag = m_nStepFlag;
-        pCopy->m_PortFlags = m_PortFlags;
-        pCopy->m_HeatFlags = m_HeatFlags;
-        pCopy->m_Temperatures = m_Temperatures;
-        pCopy->m_RampRates = m_RampRates;
-    }
-    return pCopy;
-}
+CScrAnlStep* CScrDGXSetTemperature::Clone() const { return new (std::nothrow) CScrDGXSetTemperature(*this); }
 
 void CScrDGXSetTemperature::Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegistry*)
 {
@@ -613,17 +572,7 @@ WORD CScrDGXMeasureOutgasLeakBase::WriteData(std::ostream& os)
                : 0;
 }
 
-CScrAnlStep* CScrDGXMeasureOutgasLeakBase::Clone() const
-{
-    auto* pCopy = new (std::nothrow) CScrDGXMeasureOutgasLeakBase;
-    if (pCopy != nullptr) {
-        pCopy->m_nFlagA = m_nFlagA;
-        pCopy->m_nGaugeB = m_nGaugeB;
-        pCopy->m_Duration = m_Duration;
-        pCopy->m_Series = m_Series;
-    }
-    return pCopy;
-}
+CScrAnlStep* CScrDGXMeasureOutgasLeakBase::Clone() const { return new (std::nothrow) CScrDGXMeasureOutgasLeakBase(*this); }
 
 void CScrDGXMeasureOutgasLeakBase::Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegistry* pRegistry)
 {
@@ -647,17 +596,7 @@ CStr CScrDGXMeasureOutgasLeakBase::GetDescription() const
 CScrDGXMeasureOutgasLeak::CScrDGXMeasureOutgasLeak() = default;
 CScrDGXMeasureOutgasLeak::~CScrDGXMeasureOutgasLeak() = default;
 
-CScrAnlStep* CScrDGXMeasureOutgasLeak::Clone() const
-{
-    auto* pCopy = new (std::nothrow) CScrDGXMeasureOutgasLeak;
-    if (pCopy != nullptr) {
-        pCopy->m_nFlagA = m_nFlagA;
-        pCopy->m_nGaugeB = m_nGaugeB;
-        pCopy->m_Duration = m_Duration;
-        pCopy->m_Series = m_Series;
-    }
-    return pCopy;
-}
+CScrAnlStep* CScrDGXMeasureOutgasLeak::Clone() const { return new (std::nothrow) CScrDGXMeasureOutgasLeak(*this); }
 
 void CScrDGXMeasureOutgasLeak::RegisterRecordSet(CScrRecordDataRegistry* pRegistry)
 {
@@ -725,31 +664,7 @@ WORD CScrDGXWait::WriteData(std::ostream& os)
                : 0;
 }
 
-CScrAnlStep* CScrDGXWait::Clone() const
-{
-    auto* pCopy = new (std::nothrow) CScrDGXWait;
-    if (pCopy == nullptr)
-        return nullptr;
-    pCopy->m_nKind = m_nKind;
-    pCopy->m_Minutes = m_Minutes;
-    pCopy->m_Seconds = m_Seconds;
-    pCopy->m_Prompt = m_Prompt;
-    pCopy->m_nComparison = m_nComparison;
-    pCopy->m_Pressure = m_Pressure;
-    pCopy->m_nHeldComparison = m_nHeldComparison;
-    pCopy->m_HeldPressure = m_HeldPressure;
-    pCopy->m_HeldPressureTime = m_HeldPressureTime;
-    pCopy->m_HeldSlopeTime = m_HeldSlopeTime;
-    pCopy->m_nGauge = m_nGauge;
-    pCopy->m_PressureSlope = m_PressureSlope;
-    pCopy->m_Temperature = m_Temperature;
-    pCopy->m_HeldTemperature = m_HeldTemperature;
-    pCopy->m_HeldTemperatureTime = m_HeldTemperatureTime;
-    pCopy->m_HeldTemperatureSlopeTime = m_HeldTemperatureSlopeTime;
-    pCopy->m_Mantle = m_Mantle;
-    pCopy->m_TemperatureSlope = m_TemperatureSlope;
-    return pCopy;
-}
+CScrAnlStep* CScrDGXWait::Clone() const { return new (std::nothrow) CScrDGXWait(*this); }
 
 std::int32_t CScrDGXWait::GetMantleIndex() const
 {
