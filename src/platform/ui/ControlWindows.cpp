@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTimer>
@@ -215,6 +216,32 @@ class StaticWidget : public QLabel {
 public:
     using QLabel::QLabel;
 protected:
+    // A caption that marks a letter with "&" shows that letter underlined at
+    // all times, as the dialog manager draws it with keyboard cues on: the
+    // letter Alt takes the label with is on the screen. QLabel shows the text
+    // without its marks (the accessible name reads it so); the picture is
+    // drawn here from the caption itself ("&&" is one "&").
+    void paintEvent(QPaintEvent* e) override
+    {
+        HWND h = Self(this);
+        const QString caption = property("halden.text").toString();
+        if (!h || (h->style & SS_NOPREFIX) || !pixmap().isNull() || MnemonicOf(caption).isNull() ||
+            text() != WithoutMnemonic(caption)) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        QFrame::paintEvent(e);
+        QPainter painter(this);
+        QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        int indent = this->indent();
+        if (indent < 0 && frameWidth() > 0) indent = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+        if (indent > 0) {
+            if (alignment() & Qt::AlignLeft) r.setLeft(r.left() + indent);
+            if (alignment() & Qt::AlignRight) r.setRight(r.right() - indent);
+        }
+        const int flags = static_cast<int>(alignment()) | Qt::TextShowMnemonic | (wordWrap() ? Qt::TextWordWrap : 0);
+        style()->drawItemText(&painter, r, flags, palette(), isEnabled(), caption, foregroundRole());
+    }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         QLabel::mouseReleaseEvent(e);
@@ -377,6 +404,13 @@ protected:
                 SendDrawItem(h, &p, ODT_TAB, static_cast<UINT>(i), state, r,
                              static_cast<DWORD_PTR>(tabData(i).toULongLong()));
             });
+            // The control, not its owner, shows which tab has the keys.
+            if (i == currentIndex() && hasFocus()) {
+                QStyleOptionFocusRect focus;
+                focus.initFrom(this);
+                focus.rect = r.adjusted(1, 1, -1, -1);
+                style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+            }
         }
     }
 };

@@ -260,7 +260,10 @@ BOOL CDialog::CreateDialogWindow(bool modal)
     }
     const LRESULT focusDefault = Dispatch(h, WM_INITDIALOG, 0, 0);
     if (!IsLive(h)) return FALSE;
-    if (focusDefault) {
+    // A child dialog made unseen (a form measured, a page built before it
+    // is shown) leaves the focus where it is, as the dialog manager does
+    // for a control dialog that is not visible.
+    if (focusDefault && (!child || (t->style & WS_VISIBLE))) {
         if (CWnd* first = GetNextDlgTabItem(nullptr)) {
             if (first->m_hWnd->widget) first->m_hWnd->widget->setFocus(Qt::TabFocusReason);
         }

@@ -275,7 +275,9 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
             if (QWidget* top = h->widget->window(); top && top != h->widget) QCoreApplication::sendEvent(top, e);
             return true;
         }
-        const QString text = k->text();
+        // Shift+Tab is a tab character as Tab is (the system has no text
+        // for it): a window that moves the focus on its own sees both.
+        const QString text = k->key() == Qt::Key_Backtab && k->text().isEmpty() ? QStringLiteral("\t") : k->text();
         const bool ctrl = (k->modifiers() & Qt::ControlModifier) != 0;
         if (!text.isEmpty() && !(ctrl && text[0].unicode() >= 0x20)) {
             Dispatch(h, alt ? WM_SYSCHAR : WM_CHAR, text[0].unicode(), lp, e, &def);
@@ -511,9 +513,12 @@ void AddChild(HWND parent, HWND child)
 
 void RebuildTabOrder(HWND parent)
 {
+    // Qt leaves the chain as it is for a pair of which one never takes the
+    // focus (a label): such windows are passed over, so that the control
+    // after a label still follows the one before it.
     QWidget* prev = nullptr;
     for (HWND c : parent->children) {
-        if (!c->widget) continue;
+        if (!c->widget || c->widget->focusPolicy() == Qt::NoFocus) continue;
         if (prev) QWidget::setTabOrder(prev, c->widget);
         prev = c->widget;
     }

@@ -11,9 +11,13 @@
 #include "platform/ui/Shell.h"
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QWidget>
 #include <QTabBar>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "support/TestSupport.h"
@@ -401,6 +405,71 @@ TEST_F(ControlsTest, MnemonicOfACaptionClicksItsButton)
     ASSERT_EQ(p.Count(BN_CLICKED), 1);
     p.SendMessage(WM_SYSCHAR, u'x', 0x20000000); // no caption marks x
     EXPECT_EQ(p.Count(BN_CLICKED), 1);
+}
+
+// The rows of a label's picture, dark pixels marked: a caption's marked
+// letter is drawn underlined at all times, and "&&" is one ampersand.
+std::vector<QString> InkRows(CWnd& label)
+{
+    const QImage picture = platform::WidgetOf(label.m_hWnd)->grab().toImage();
+    std::vector<QString> rows;
+    for (int y = 0; y < picture.height(); ++y) {
+        QString row;
+        for (int x = 0; x < picture.width(); ++x)
+            row += qGray(picture.pixel(x, y)) < 128 ? QLatin1Char('#') : QLatin1Char('.');
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(ControlsTest, LabelUnderlinesItsMarkedLetterAndShowsDoubledAmpersandOnce)
+{
+    ControlsParent p;
+    struct Case {
+        const char16_t* caption;
+        DWORD style;
+    };
+    const Case cases[] = {
+        {u"Salt & Pepper", SS_NOPREFIX}, // the picture without marks
+        {u"Salt && Pepper", 0},          // "&&" is one "&", nothing underlined
+        {u"Salt && &Pepper", 0},         // the same, and P underlined
+    };
+    std::vector<std::vector<QString>> pictures;
+    UINT id = 40;
+    std::vector<std::unique_ptr<CStatic>> labels;
+    for (const Case& c : cases) {
+        labels.push_back(std::make_unique<CStatic>());
+        ASSERT_TRUE(labels.back()->Create(c.caption, WS_VISIBLE | c.style, CRect(0, 0, 160, 24), &p, id++));
+        pictures.push_back(InkRows(*labels.back()));
+    }
+    EXPECT_EQ(pictures[1], pictures[0]);
+    // Only rows below the letters differ, by one stroke under "P".
+    std::vector<int> changed;
+    for (std::size_t y = 0; y < pictures[0].size(); ++y)
+        if (pictures[2][y] != pictures[0][y])
+            changed.push_back(static_cast<int>(y));
+    ASSERT_FALSE(changed.empty());
+    // The pixels the underline adds: one stroke, under "P" (past the middle
+    // of the text: "Salt & " comes first).
+    const std::size_t row = static_cast<std::size_t>(changed.front());
+    QString stroke(pictures[0][row].size(), QLatin1Char('.'));
+    for (qsizetype x = 0; x < stroke.size(); ++x)
+        if (pictures[2][row][x] != pictures[0][row][x])
+            stroke[x] = QLatin1Char('#');
+    const qsizetype from = stroke.indexOf(QLatin1Char('#'));
+    const qsizetype to = stroke.lastIndexOf(QLatin1Char('#'));
+    EXPECT_GE(to - from, 3) << stroke.toStdString();
+    EXPECT_EQ(stroke.mid(from, to - from + 1), QString(to - from + 1, QLatin1Char('#'))) << stroke.toStdString();
+    qsizetype left = stroke.size(), right = 0;
+    for (const QString& line : pictures[0])
+        if (line.contains(QLatin1Char('#'))) {
+            left = std::min(left, line.indexOf(QLatin1Char('#')));
+            right = std::max(right, line.lastIndexOf(QLatin1Char('#')));
+        }
+    EXPECT_GT(from, left + (right - left) * 4 / 10) << stroke.toStdString();
+    // Above the stroke the two pictures are the same.
+    for (int y = 0; y < changed.front(); ++y)
+        EXPECT_EQ(pictures[2][static_cast<std::size_t>(y)], pictures[0][static_cast<std::size_t>(y)]) << y;
 }
 
 // Colours of a picture of a window, read back through a memory bitmap.
