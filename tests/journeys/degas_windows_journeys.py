@@ -4,7 +4,8 @@ window names each stage of a degas run with its values; the quick-start
 conditions are edited in their own window and kept for the unit's next
 quick start; the evacuate and backfill windows show their values in their
 formats and every port whole, and the unit's event log tells an evacuation
-and a backfill from a degas.
+and a backfill from a degas. Tiled among five windows, the status window
+still lets a running port be cancelled.
 
 Usage: degas_windows_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
@@ -23,8 +24,10 @@ from halden_desktop import (check, checked, enabled, extents, name_of, note, rol
                             run_journey, screenshot_region_not_blank, showing, text_of, wait_for, walk)
 from journeys import answer_message, fields_after, new_sample, no_message, save_and_close  # noqa: E402
 from analyzer_journeys import document_window  # noqa: E402
+from schematic_journeys import menu_when_enabled  # noqa: E402
 from degas_journeys import (PortWatch, add_demonstration_degas_unit, answer_notice, check_walk,  # noqa: E402
-                            completed_lines, event_log_count, follow_port, stage_of, start_degas, state_code,
+                            completed_lines, event_log_count, follow_port, port_buttons, stage_of, start_degas,
+                            state_code,
                             status_view, unit_command, DEGAS_WALK, EVACUATION_WALK, BACKFILL_WALK, FREE_AGAIN)
 
 
@@ -147,6 +150,51 @@ def journey_degas_stages(session):
     no_message(run)
 
 
+def journey_tiled_status_cancel(session):
+    """Five windows tiled (Window > Tile), each about 480 pixels across: the
+    degas unit's status window scrolls, and its Cancel button of a running
+    port 1 is brought into sight and cancels the run."""
+    run = session.start()
+    sample = save_and_close(run, new_sample(run))
+    add_demonstration_degas_unit(run)
+    start_degas(run, [sample])
+    window, view = status_view(run)
+    ports = PortWatch(run, view)
+    ports.wait("port 1 running", lambda: state_code(ports.status(1)) not in (0, 1, 2))
+    menu_when_enabled(run, "Degas Units", "Unit 1", "Diagnostics window")
+    document_window(run, r"^Diagnostics - ", "the degas unit's diagnostics window")
+    new_sample(run)
+    new_sample(run)
+    run.menu("Window", "Tile")
+    box = wait_for("the status window tiled", lambda: (lambda b: b if b[2] < 560 else None)(extents(window)))
+    note("the status window tiled at %s" % (box,))
+    run.desktop.screenshot(os.path.join(session.work, "tiled.png"))
+    cancel = port_buttons(run, window, "Cancel")
+    check(len(cancel) == 6, "the tiled status window has %d Cancel buttons" % len(cancel))
+    check(enabled(cancel[0]), "port 1's Cancel is not enabled while it runs")
+    # Out of sight at first: the window scrolls to it.
+    if not inside(extents(cancel[0]), box):
+        bars = [n for n in walk(window, depth=10) if role_of(n) == "scroll bar" and showing(n)]
+        check(bars, "port 1's Cancel %s lies outside the tiled window %s, which has no scroll bar" % (
+            extents(cancel[0]), box))
+        across = [b for b in bars if extents(b)[2] > extents(b)[3]]
+        check(across, "port 1's Cancel %s lies to the right of the tiled window %s, which has no bar across" % (
+            extents(cancel[0]), box))
+        for _ in range(40):
+            if inside(extents(cancel[0]), box):
+                break
+            x, y, w, h = extents(across[0])
+            run.click(across[0], offset=(w - 30, h // 2))
+        check(inside(extents(cancel[0]), box), "port 1's Cancel %s cannot be scrolled into the window %s" % (
+            extents(cancel[0]), box))
+    run.desktop.screenshot(os.path.join(session.work, "tiled_scrolled.png"))
+    run.click(cancel[0])
+    answer_message(run, r"[Cc]ancel", "Yes")
+    ports.wait("port 1 cancelled", lambda: state_code(ports.status(1)) in (0, 1, 2, 18) or
+               "Cancel" in ports.status(1))
+    note("port 1 after Cancel: %s" % ports.status(1))
+
+
 def quick_start_window(run):
     """Unit 1 > Quick-start conditions...: the window and its six Edit...
     buttons (port 1 first), once all are enabled."""
@@ -247,6 +295,7 @@ JOURNEYS = {
     "degas_stages": journey_degas_stages,
     "evacuate_window": journey_evacuate_window,
     "quick_start_edit": journey_quick_start_edit,
+    "tiled_status_cancel": journey_tiled_status_cancel,
 }
 
 

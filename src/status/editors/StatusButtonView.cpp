@@ -81,7 +81,7 @@ CStatusButtonView::CStatusButtonView(CWnd* pParent, const CRect& rect, int nComm
     dc.SelectObject(pOldFont);
     // The row keeps its width: in a narrower window it scrolls, so that
     // every button stays within reach.
-    SetContentSize(CSize(GetPreferredWidth(), 0));
+    SetContentSize(CSize(GetPreferredWidth(), GetPreferredHeight()));
     Layout();
 }
 
