@@ -1,5 +1,7 @@
 #include "ui/ZVDrawView.h"
 
+#include <algorithm>
+
 CZVDrawView::CZVDrawView(CWnd* pFrame, const CRect& rect, COLORREF background)
     : CZVBaseView(0), CZVFrameInterface(pFrame), m_background(background)
 {
@@ -7,10 +9,25 @@ CZVDrawView::CZVDrawView(CWnd* pFrame, const CRect& rect, COLORREF background)
     if (r.Height() == 0 && r.Width() != 0 && pFrame)
         pFrame->GetClientRect(&r);
     if (pFrame)
-        CView::Create(nullptr, u"", WS_CHILD | WS_VISIBLE, r, pFrame, 0);
+        CScrollView::Create(nullptr, u"", WS_CHILD | WS_VISIBLE, r, pFrame, 0);
 }
 
 CZVDrawView::~CZVDrawView() = default;
+
+void CZVDrawView::GetClientRect(RECT* pRect) const
+{
+    if (!pRect)
+        return;
+    CScrollView::GetClientRect(pRect);
+    const CSize content = GetTotalSize();
+    pRect->right = std::max<LONG>(pRect->right, pRect->left + content.cx);
+    pRect->bottom = std::max<LONG>(pRect->bottom, pRect->top + content.cy);
+}
+
+void CZVDrawView::SetContentSize(CSize size)
+{
+    SetScrollSizes(MM_TEXT_VIEW, CSize(std::max<LONG>(0, size.cx), std::max<LONG>(0, size.cy)));
+}
 
 void CZVDrawView::Layout(UINT /*nType*/, int /*cx*/, int /*cy*/) {}
 
@@ -72,7 +89,7 @@ void CZVDrawView::OnDraw(CDC* pDC)
 
 void CZVDrawView::OnSize(UINT nType, int cx, int cy)
 {
-    CView::OnSize(nType, cx, cy);
+    CScrollView::OnSize(nType, cx, cy);
     OnSizeChanged(nType, cx, cy);
 }
 

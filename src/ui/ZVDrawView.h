@@ -7,6 +7,11 @@
 // Draw, place their child windows in Layout and refresh their content in
 // Update.
 //
+// A view whose drawing needs a least size gives it as its content size: in a
+// smaller window it keeps drawing at that size and the window scrolls over
+// it, so that nothing it draws or holds is cut off. Without a content size
+// the view is as large as its window.
+//
 // The view is a child window of its frame and deletes itself when its window
 // is destroyed, so it is made with new.
 #include "platform/ui/Frame.h"
@@ -14,7 +19,7 @@
 #include "ui/ZVBaseView.h"
 #include "ui/ZVFrameInterface.h"
 
-class CZVDrawView : public CView, public CZVBaseView, public CZVFrameInterface {
+class CZVDrawView : public CScrollView, public CZVBaseView, public CZVFrameInterface {
 public:
     // Creates the window as a visible child of the frame (id 0). A rectangle
     // of zero height and nonzero width takes the frame's client rectangle; an
@@ -23,6 +28,13 @@ public:
     ~CZVDrawView() override;
 
     using CView::GetWindow;
+
+    // The view's drawing area: the visible part of the window, raised to the
+    // content size in each direction (the part the window scrolls over).
+    void GetClientRect(RECT* pRect) const;
+    // The least size the view draws at; 0 in a direction for none.
+    void SetContentSize(CSize size);
+    CSize GetContentSize() const { return GetTotalSize(); }
 
     // Places the view's child windows; nothing here.
     virtual void Layout(UINT nType, int cx, int cy);

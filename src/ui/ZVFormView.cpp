@@ -18,7 +18,8 @@ CZVFormView::CZVFormView(CWnd* pFrame, UINT nTemplateId, const CRect& rect)
         return;
     SetFont(GetDialogFont(), TRUE);
     ModifyStyleEx(0, WS_EX_CLIENTEDGE);
-    SetScrollSizes(MM_TEXT_VIEW, CSize(10, 10));
+    // The form keeps the size of its template: in a smaller window it
+    // scrolls, so that every control stays within reach.
     m_background = GetSysColor(COLOR_BTNFACE);
     if (CZVViewFrame* pViewFrame = GetViewFrame())
         pViewFrame->SetStatusText(CStr());

@@ -34,12 +34,27 @@ CZVView::CZVView(CWnd* pFrame, const CRect& rect, UINT nTemplateId)
     if (r.Width() == 0 && r.Height() == 0 && pFrame)
         pFrame->GetClientRect(&r);
     if (pFrame)
-        CView::Create(nullptr, u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, r, pFrame, 0);
+        CScrollView::Create(nullptr, u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, r, pFrame, 0);
 }
 
 CZVView::~CZVView()
 {
     m_Layout.clear();
+}
+
+void CZVView::GetClientRect(RECT* pRect) const
+{
+    if (!pRect)
+        return;
+    CScrollView::GetClientRect(pRect);
+    const CSize content = GetTotalSize();
+    pRect->right = std::max<LONG>(pRect->right, pRect->left + content.cx);
+    pRect->bottom = std::max<LONG>(pRect->bottom, pRect->top + content.cy);
+}
+
+void CZVView::SetContentSize(CSize size)
+{
+    SetScrollSizes(MM_TEXT_VIEW, CSize(std::max<LONG>(0, size.cx), std::max<LONG>(0, size.cy)));
 }
 
 CWnd* CZVView::GetViewWindow()
@@ -162,7 +177,7 @@ void CZVView::SetTrackSizes(MINMAXINFO* pInfo)
 
 void CZVView::OnSize(UINT nType, int cx, int cy)
 {
-    CView::OnSize(nType, cx, cy);
+    CScrollView::OnSize(nType, cx, cy);
     OnSizeChanged();
 }
 
@@ -176,7 +191,7 @@ void CZVView::OnSetFocus(CWnd* pOldWnd)
 {
     if (auto* pFrame = dynamic_cast<CZVViewFrame*>(GetOwnerFrame()))
         pFrame->SetActiveView(this);
-    CView::OnSetFocus(pOldWnd);
+    CScrollView::OnSetFocus(pOldWnd);
     RestoreFocus(pOldWnd);
 }
 

@@ -4,7 +4,8 @@
 // entry of the row is right-aligned (kind 1, placed from the right edge
 // leftwards), left-aligned (kind 2) or left-aligned and spread (kind 3: the
 // gaps grow so that the row fills the width). Controls keep their size and
-// are centred vertically.
+// are centred vertically. A view given a content size keeps its row at least
+// that wide and tall; in a smaller window the window scrolls over it.
 #include <memory>
 #include <vector>
 
@@ -12,7 +13,7 @@
 #include "ui/ZVBaseView.h"
 #include "ui/ZVFrameInterface.h"
 
-class CZVView : public CView, public CZVBaseView, public CZVFrameInterface {
+class CZVView : public CScrollView, public CZVBaseView, public CZVFrameInterface {
 public:
     enum ELayoutKind : int {
         LAYOUT_RIGHT = 1,
@@ -27,6 +28,12 @@ public:
     ~CZVView() override;
 
     using CView::GetWindow;
+
+    // The view's area: the visible part of the window, raised to the
+    // content size in each direction (the part the window scrolls over).
+    void GetClientRect(RECT* pRect) const;
+    // The least size of the row; 0 in a direction for none.
+    void SetContentSize(CSize size);
 
     // Registers the field and places it in the row (nothing when a field of
     // that id is registered): a right-aligned entry goes before the first

@@ -4,7 +4,8 @@ window names each stage of a degas run with its values; the quick-start
 conditions are edited in their own window and kept for the unit's next
 quick start; the evacuate and backfill windows show their values in their
 formats and every port whole, and the unit's event log tells an evacuation
-and a backfill from a degas.
+and a backfill from a degas. Tiled among five windows, the status window
+still lets a running port be cancelled.
 
 Usage: degas_windows_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
@@ -24,7 +25,8 @@ from halden_desktop import (check, checked, enabled, extents, name_of, note, rol
 from journeys import answer_message, fields_after, new_sample, no_message, save_and_close  # noqa: E402
 from analyzer_journeys import document_window  # noqa: E402
 from degas_journeys import (PortWatch, add_demonstration_degas_unit, answer_notice, check_walk,  # noqa: E402
-                            completed_lines, event_log_count, follow_port, stage_of, start_degas, state_code,
+                            completed_lines, event_log_count, follow_port, port_buttons, stage_of, start_degas,
+                            state_code,
                             status_view, unit_command, DEGAS_WALK, EVACUATION_WALK, BACKFILL_WALK, FREE_AGAIN)
 
 
@@ -147,6 +149,88 @@ def journey_degas_stages(session):
     no_message(run)
 
 
+def scrolled_into(run, window, button, what):
+    """Brings the button wholly into the window's sight with the window's
+    bar across, clicking the bar's far end page by page; fails when it lies
+    outside a window that has no such bar or the bar never reaches it."""
+    box = extents(window)
+    if inside(extents(button), box):
+        return box
+    bars = [n for n in walk(window, depth=10) if role_of(n) == "scroll bar" and showing(n)]
+    check(bars, "%s %s lies outside the tiled window %s, which has no scroll bar" % (what, extents(button), box))
+    across = [b for b in bars if extents(b)[2] > extents(b)[3]]
+    check(across, "%s %s lies outside the tiled window %s, which has no bar across" % (what, extents(button), box))
+    for _ in range(40):
+        if inside(extents(button), box):
+            break
+        x, y, w, h = extents(across[0])
+        run.click(across[0], offset=(w - 30, h // 2))
+    check(inside(extents(button), box), "%s %s cannot be scrolled into the window %s" % (what, extents(button), box))
+    return box
+
+
+def journey_tiled_status_cancel(session):
+    """Five windows tiled (Window > Tile), each about 480 pixels across: the
+    degas unit's status window scrolls across to port 1's Check, Skip and
+    Cancel buttons, which stay where the user scrolled when a degas starts;
+    Cancel on the running port asks first and, answered Yes, cancels the
+    run."""
+    run = session.start()
+    sample = save_and_close(run, new_sample(run))
+    add_demonstration_degas_unit(run)
+    # An evacuation of port 1, run to its end, brings up the status window.
+    unit_command(run, "Evacuate ports...")
+    evacuate = document_window(run, r"^Evacuate Ports", "the evacuate window")
+    boxes = port_boxes(run, evacuate)
+    run.click(boxes[1])
+    wait_for("port 1 ticked", lambda: checked(boxes[1]))
+    start = run.find("push button", "Start", evacuate)
+    wait_for("Start enabled", lambda: enabled(start))
+    before = completed_lines(session, 1, "evacuation")
+    run.click(start)
+    run.gone(evacuate, "the evacuate window")
+    window, view = status_view(run)
+    follow_port(run, session, PortWatch(run, view), 1, before, EVACUATION_WALK, "evacuation")
+    unit_command(run, "Diagnostics window")
+    document_window(run, r"^Diagnostics - ", "the degas unit's diagnostics window")
+    new_sample(run)
+    new_sample(run)
+    run.menu("Window", "Tile")
+    wait_for("the status window tiled", lambda: (lambda b: b if b[2] < 560 else None)(extents(window)))
+    run.desktop.screenshot(os.path.join(session.work, "tiled.png"))
+    # The tiled window shows only part of each port's row: it scrolls
+    # across to port 1's buttons, the same whether or not a run goes on.
+    buttons = {name: port_buttons(run, window, name) for name in ("Check", "Skip", "Cancel")}
+    for name, found in buttons.items():
+        check(len(found) == 6, "the tiled status window has %d %s buttons" % (len(found), name))
+    box = scrolled_into(run, window, buttons["Cancel"][0], "port 1's Cancel")
+    note("the status window tiled at %s" % (box,))
+    for name, found in buttons.items():
+        check(inside(extents(found[0]), box), "port 1's %s %s lies outside the scrolled window %s" % (
+            name, extents(found[0]), box))
+    run.desktop.screenshot(os.path.join(session.work, "tiled_scrolled.png"))
+
+    # A degas of port 1 brings the status window forward as the user left
+    # it; Cancel comes on with the run and is pressed at once.
+    start_degas(run, [sample])
+    window, view = status_view(run)
+    ports = PortWatch(run, view)
+
+    def cancel_enabled():
+        found = port_buttons(run, window, "Cancel")
+        return found[0] if state_code(ports.status(1)) not in (0, 1, 2) and found and enabled(found[0]) else None
+    cancel = ports.wait("port 1 running with Cancel enabled", cancel_enabled)
+    check(extents(window)[2] < 560, "the degas start gave the status window %s" % (extents(window),))
+    scrolled_into(run, window, cancel, "port 1's Cancel once the run started")
+    note("Cancel on port 1 while it shows %r" % ports.status(1))
+    run.click(cancel)
+    answer_message(run, r"[Cc]ancel", "Yes")
+    ports.wait("port 1 cancelled", lambda: "Cancelled" in ports.seen.get(1, []))
+    note("port 1 showed: %s" % ports.seen.get(1))
+    check("Finished" not in ports.seen.get(1, []), "port 1 finished its run before Cancel: %s" % ports.seen.get(1))
+    no_message(run)
+
+
 def quick_start_window(run):
     """Unit 1 > Quick-start conditions...: the window and its six Edit...
     buttons (port 1 first), once all are enabled."""
@@ -247,6 +331,7 @@ JOURNEYS = {
     "degas_stages": journey_degas_stages,
     "evacuate_window": journey_evacuate_window,
     "quick_start_edit": journey_quick_start_edit,
+    "tiled_status_cancel": journey_tiled_status_cancel,
 }
 
 

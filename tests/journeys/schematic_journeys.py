@@ -92,12 +92,29 @@ def drawing_scale(ink):
     return None
 
 
+def shown_box(node):
+    """The part of the node on the screen that its window shows: its
+    extents cut to those of each node around it up to its window (a view
+    larger than its window scrolls, and only its visible part takes a
+    click)."""
+    x, y, w, h = extents(node)
+    right, bottom = x + w, y + h
+    parent = node.get_parent()
+    while parent is not None and role_of(parent) not in ("frame", "internal frame", "application"):
+        box = extents(parent)
+        if box and box[2] > 0 and box[3] > 0:
+            x, y = max(x, box[0]), max(y, box[1])
+            right, bottom = min(right, box[0] + box[2]), min(bottom, box[1] + box[3])
+        parent = parent.get_parent()
+    return x, y, max(0, right - x), max(0, bottom - y)
+
+
 def pipe_picture(run, view, session, name):
     """Screenshot of the schematic: (scale it is shown at, the x of each gap
     in the manifold between valves 2 and 3), or None without a whole pipe at
     its top (a picture still being drawn)."""
     shot = run.desktop.screenshot(os.path.join(session.work, name))
-    box = extents(view)
+    box = shown_box(view)
     ink = ink_runs(shot, box)
     found = drawing_scale(ink)
     if found is None:
@@ -150,8 +167,8 @@ def journey_manual_valve(session):
     scale = check_pipe(run, view, session, "schematic_window.png")
 
     # The keys reach the schematic once it has the focus: a click on it.
-    x, y, w, h = extents(view)
-    run.desktop.xdotool("mousemove", "--sync", x + w - 4, y + h - 4, "click", "1")
+    x, y, w, h = shown_box(view)
+    run.desktop.xdotool("mousemove", "--sync", x + w - 24, y + h - 24, "click", "1")
     run.key("space")
     wait_described(view, "valve 10 open", lambda d: d.get("Open valves") == "10")
     run.key("Right")

@@ -86,7 +86,13 @@ public:
     void OpenContextMenu(CPoint point);
 
     // The size of the whole drawing; (0, 0), the default, shows it unscaled.
-    void SetDrawingExtent(CSize extent) { m_Extent = extent; }
+    // The picture is never drawn below its own size: a smaller window
+    // scrolls over it.
+    void SetDrawingExtent(CSize extent)
+    {
+        m_Extent = extent;
+        SetContentSize(extent);
+    }
     CSize GetDrawingExtent() const { return m_Extent; }
     // The factor by which the drawing is shown (1 while unscaled).
     double GetScale() const;

@@ -530,8 +530,11 @@ void CWnd::SetWindowText(std::u16string_view text)
 void CWnd::SetAccessibleDescription(std::u16string_view text)
 {
     if (!IsLive(m_hWnd)) return;
+    // A scrolling window is read by the widget that shows its content, the
+    // one inside its scroll area.
+    QWidget* w = m_hWnd->client ? m_hWnd->client.data() : m_hWnd->widget.data();
     const QString s = ToQString(std::u16string(text));
-    if (m_hWnd->widget->accessibleDescription() != s) m_hWnd->widget->setAccessibleDescription(s);
+    if (w->accessibleDescription() != s) w->setAccessibleDescription(s);
 }
 
 std::u16string CWnd::GetWindowText() const

@@ -6,6 +6,9 @@ CFullStatusView::CFullStatusView(CStatusSrc* pSource, CWnd* pParent, const std::
                                  const CRect& rect)
     : CGasAdsStatusView(pParent, rect, kPorts, UnitTextColour(pConfig), UnitBackColour(pConfig)), m_Sink(pSource, this)
 {
+    // The columns keep their width and the ports their height: a smaller
+    // window scrolls over them rather than cutting the headings.
+    SetContentSize(CSize(GetPreferredWidth(), GetContentHeight()));
 }
 
 CFullStatusView::~CFullStatusView() = default;

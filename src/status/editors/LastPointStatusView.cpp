@@ -9,6 +9,8 @@ CGasAdsLastPointStatusView::CGasAdsLastPointStatusView(CWnd* pParent, const CRec
                                                        COLORREF textColour, COLORREF background)
     : CGasAdsStatusView(pParent, rect, nPorts, textColour, background)
 {
+    // The columns keep their width: a smaller window scrolls over them.
+    SetContentSize(CSize(GetPreferredWidth(), GetPreferredHeight()));
 }
 
 CGasAdsLastPointStatusView::~CGasAdsLastPointStatusView() = default;

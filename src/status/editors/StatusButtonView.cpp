@@ -79,6 +79,9 @@ CStatusButtonView::CStatusButtonView(CWnd* pParent, const CRect& rect, int nComm
         AddLayoutField(pButton, nLayoutKind);
     }
     dc.SelectObject(pOldFont);
+    // The row keeps its width: in a narrower window it scrolls, so that
+    // every button stays within reach.
+    SetContentSize(CSize(GetPreferredWidth(), GetPreferredHeight()));
     Layout();
 }
 

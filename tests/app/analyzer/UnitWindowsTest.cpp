@@ -1,10 +1,17 @@
 // The windows of a demonstration unit as a user opens them: the status
 // window at a size that shows its columns and buttons, and manual control
 // switched on while the instrument window is open, which keeps the window
-// and brings it to the front.
+// and brings it to the front; every window of the unit, at the size that
+// Window > Tile gives five windows, keeps each of its controls in sight or
+// within reach of its scroll bars.
 #include "AnalysisWorld.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "ui/DialogFonts.h"
+#include "ui/ReachableControls.h"
 #include "ui/statemachine/InstrumentSystemFrame.h"
 
 using namespace analyzertest;
@@ -90,6 +97,44 @@ TEST_F(UnitWindowsTest, ManualControlOnKeepsTheOpenInstrumentWindowInFront)
     EXPECT_FALSE(pSystem->GetHaldenConfig()->IsManualControlEnabled());
     EXPECT_EQ(pFrame, pInstrument->GetFrame());
     GetUnitSystemServices().postCommand = nullptr;
+}
+
+TEST_F(UnitWindowsTest, EveryWindowOfTheUnitKeepsItsControlsWithinReachWhenTiled)
+{
+    ASSERT_NE(nullptr, OpenUnitWindow(2));
+    // Five windows tiled in the program's window: about 480 pixels across,
+    // two rows high.
+    const CSize tiled(480, 420);
+    int nLost = 0;
+    int nWindows = 0;
+    std::printf("%-36s %-9s %s\n", "window", "client", "controls out of reach");
+    for (CInstrumentControllerBase* pController : pSystem->GetWindowControllers()) {
+        if (pController->GetFrame() == nullptr)
+            m_MenuServer.Raise(m_pMain, EVT_MENU_COMMAND, pController->GetCommandId());
+        platform::PumpMessages();
+        CInstrumentSystemFrame* pFrame = pController->GetFrame();
+        if (pFrame == nullptr)
+            continue;
+        pFrame->MDIRestore();
+        pFrame->MoveWindow(0, 0, tiled.cx, tiled.cy, TRUE);
+        platform::PumpMessages();
+        CRect client;
+        pFrame->GetClientRect(&client);
+        const CStr strTitle(pFrame->GetWindowText());
+        const std::vector<std::string> lost = reachtest::ControlsOutOfReach(pFrame);
+        std::printf("%-36s %4dx%-4d %zu\n", strTitle.ToUtf8().c_str(), static_cast<int>(client.Width()),
+                    static_cast<int>(client.Height()), lost.size());
+        for (const std::string& control : lost) {
+            std::printf("    %s\n", control.c_str());
+            ADD_FAILURE() << strTitle.ToUtf8() << ": " << control << " is out of reach";
+        }
+        nLost += static_cast<int>(lost.size());
+        ++nWindows;
+        pController->CloseFrame();
+        platform::PumpMessages();
+    }
+    EXPECT_GE(nWindows, 4);
+    EXPECT_EQ(0, nLost);
 }
 
 } // namespace

@@ -32,6 +32,9 @@ CDGXStatusView::CDGXStatusView(CWnd* pFrame, const CRect& rect, CComDGXOpFE* pCh
       m_textColour(textColour)
 {
     ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+    // The rows keep their least size: a smaller window scrolls over them, so
+    // that every port's buttons stay within reach.
+    SetContentSize(CSize(GetMinWidth(), GetMinHeight()));
     m_Layout = SDGXStatusLayout::Make(0, 0, LineHeight(), CharWidth());
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP;
     auto make = [&](int nId, const CStr& strText, const SDGXRect& r) {

@@ -5,13 +5,16 @@
 // windows, whose schematic tab takes the unit's schematic; its zero and
 // servo calibration windows run their scripts on the demonstration unit to
 // a merged record; a degas start brings its status window forward without
-// ever closing it. Pictures of the schematic and diagnostics windows.
+// ever closing it. Pictures of the schematic and diagnostics windows. Every
+// window of the unit, at the size that Window > Tile gives five windows,
+// keeps each of its controls in sight or within reach of its scroll bars.
 //
 // The calibration hooks are installed once per program and the unit world
 // clears the hooks when it goes: this program has one test of a started
 // unit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@
 #include "degas/unit/editors/ManualControlViewDGX.h"
 #include "storage/PostWatch.h"
 #include "ui/statemachine/InstrumentSimpleController.h"
+#include "ui/ReachableControls.h"
 #include "ui/statemachine/WindowTestSupport.h"
 #include "instrument/confmon/WizConfMonCtrl.h"
 
@@ -79,6 +83,44 @@ protected:
             world->queue.Run(10, 100);
         EXPECT_EQ(pController->GetWizard()->GetPhase(), CWizConfMonWizard::PHASE_IDLE);
         world->queue.Run(20, 100);
+    }
+
+    // Opens every window of the unit at the size that Window > Tile gives
+    // five windows (about 480 pixels across, two rows high) and fails for
+    // each control that a user can neither see nor scroll to.
+    void CheckEveryWindowTiled(CInstrumentSystemKex* pUnit)
+    {
+        const CSize tiled(480, 420);
+        int nLost = 0;
+        int nWindows = 0;
+        std::printf("%-36s %-9s %s\n", "window", "client", "controls out of reach");
+        for (CInstrumentControllerBase* pController : pUnit->GetWindowControllers()) {
+            if (pController->GetFrame() == nullptr)
+                Command(pController->GetCommandId());
+            platform::PumpMessages();
+            CInstrumentSystemFrame* pFrame = pController->GetFrame();
+            if (pFrame == nullptr)
+                continue;
+            pFrame->MDIRestore();
+            pFrame->MoveWindow(0, 0, tiled.cx, tiled.cy, TRUE);
+            platform::PumpMessages();
+            CRect client;
+            pFrame->GetClientRect(&client);
+            const CStr strTitle(pFrame->GetWindowText());
+            const std::vector<std::string> lost = reachtest::ControlsOutOfReach(pFrame);
+            std::printf("%-36s %4dx%-4d %zu\n", strTitle.ToUtf8().c_str(), static_cast<int>(client.Width()),
+                        static_cast<int>(client.Height()), lost.size());
+            for (const std::string& control : lost) {
+                std::printf("    %s\n", control.c_str());
+                ADD_FAILURE() << strTitle.ToUtf8() << ": " << control << " is out of reach";
+            }
+            nLost += static_cast<int>(lost.size());
+            ++nWindows;
+            pController->CloseFrame();
+            platform::PumpMessages();
+        }
+        EXPECT_GE(nWindows, 4);
+        EXPECT_EQ(0, nLost);
     }
 
     std::unique_ptr<CDegasStartWorld> world;
@@ -171,6 +213,8 @@ TEST_F(DegasUnitWindowsTest, AConnectedUnitOpensItsFourWindowsAndRunsItsCalibrat
     EXPECT_GT(pCal->GetData().GetRecord().servoLowDate, 0);
     EXPECT_EQ(pCal->GetData().GetRecord().servoHighReading, static_cast<float>(SCalRecordKex::kFullScaleCounts));
     EXPECT_TRUE(watch.AnyContains(CStr(MakeFormatFromId(11163) % pUnit->GetKexConfig()->GetDisplayName()).ToUtf8()));
+
+    CheckEveryWindowTiled(pUnit);
 }
 
 } // namespace
