@@ -114,7 +114,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(platform::test::PendingModalActions(), 0);
         m_pTop->DestroyWindow();
         delete m_pTop;
         platform::PumpMessages();

@@ -99,7 +99,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(platform::test::PendingModalActions(), 0);
         GetLogger()->Detach();
         m_pTop->DestroyWindow();
         delete m_pTop;

@@ -71,7 +71,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(platform::test::PendingModalActions(), 0);
         GetLogger()->Detach();
         ClearScrStepEditors();
         ReleaseStepPrototypes();

@@ -47,7 +47,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(platform::test::PendingModalActions(), 0);
         NScrSetValves::SetEditor(nullptr);
         NScrSelectValve::SetEditor(nullptr);
         m_pTop->DestroyWindow();

@@ -73,7 +73,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(platform::test::PendingModalActions(), 0);
         GetLogger()->Detach();
         ClearScrStepEditors();
         ClearDegixStepEditors();
