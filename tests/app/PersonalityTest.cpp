@@ -197,7 +197,6 @@ TEST_F(PersonalityTest, TheDFTListAndTheHeatOfAdsorptionEditorAnswerTheirCommand
     Command(1178);
     EXPECT_EQ(nDialogs, 2);
     EXPECT_EQ(pOwner, static_cast<CWnd*>(m_pFrame));
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
 TEST_F(PersonalityTest, TheFrameIconsTheSPCManagerAndThePythonFolder)

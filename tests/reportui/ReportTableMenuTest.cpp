@@ -66,7 +66,6 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(platform::test::PendingPopupMenuAnswers(), 0);
-        EXPECT_EQ(platform::test::PendingModalActions(), 0);
         // (The tests' main empties what is left for the next test.)
         ReportUiTest::TearDown();
     }

@@ -590,7 +590,6 @@ TEST_F(RepositoryEditorsTest, CommandsOpenTheirTemplates)
         EXPECT_EQ(nShown, c.nTemplate) << c.nCommand;
     }
     EXPECT_FALSE(RunRepositoryCommand(1100, Top()));
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
 } // namespace

@@ -237,7 +237,6 @@ TEST_F(PTableTest, ColumnDialogSetsTheSelectedRow)
     EXPECT_EQ(m_Table.GetRow(1).GetEquilInterval().GetValue(), 120);
     EXPECT_EQ(m_Table.GetRow(0).GetEquilInterval().GetValue(), 5);
     EXPECT_EQ(m_Table.GetRow(2).GetEquilInterval().GetValue(), 5);
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
 TEST_F(PTableTest, ScreenshotOfTheTargets)

@@ -247,7 +247,6 @@ TEST_F(StartupConfigDlgsTest, TheBoardDialogShowsTheBackplaneAndEachSlot)
         EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
     });
     RunHaldenConfigDialog(*config);
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
 } // namespace

@@ -148,7 +148,6 @@ TEST(UnitMenuTest, ServiceTestCommandsReachTheInstalledCommands)
             [](CDialog& dialog) { EXPECT_TRUE(platform::test::ClickControl(&dialog, IDCANCEL)); });
     for (UINT n : {6u, 8u, 19u, 9u, 10u, 20u, 21u})
         world.AppMenu().Raise(nullptr, EVT_MENU_COMMAND, b + n);
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
     const SScriptCommandCalls& calls = GetScriptCommandCalls();
     EXPECT_EQ(calls.nEdit, 1);
     EXPECT_EQ(calls.nShow, 1);

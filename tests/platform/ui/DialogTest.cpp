@@ -115,7 +115,6 @@ TEST_F(DialogTest, ModalOkAndCancelEndWithTheirResults)
         ASSERT_FALSE(dlg.commands.empty());
         EXPECT_EQ(dlg.commands.back().first, static_cast<UINT>(c.button));
     }
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
 // A modal dialog blocks the rest of the program however it is set up:

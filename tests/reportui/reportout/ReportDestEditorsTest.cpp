@@ -396,7 +396,6 @@ TEST_F(ReportDestDialogTest, ChooserDialogsRunModally)
         EXPECT_TRUE(platform::test::ClickControl(&dlg, IDOK));
     });
     EXPECT_TRUE(RunReportDestDialog(m_pTop, report, true, false));
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
     EXPECT_EQ(report.GetKind(), REPORT_DEST_PRINTER);
 }
 

@@ -544,7 +544,6 @@ TEST_F(ReportFrameTest, WithoutAPrinterThePrinterDestinationAndPrintSaySo)
     before = Posted().size();
     pFrame->GetReportView()->Print();
     EXPECT_EQ(Posted().size(), before + 1);
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
     EXPECT_FALSE(pFrame->GetReportView()->IsPrintUnderWay());
     EXPECT_TRUE(platform::TestPrintedFiles().empty());
     pFrame->DestroyWindow();

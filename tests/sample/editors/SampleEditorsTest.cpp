@@ -69,7 +69,6 @@ TEST_F(SampleEditors, CommentDialogAddsTheEntry)
         EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
     });
     EXPECT_TRUE(log.AddUserComment(m_pTop));
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
     const std::string expected =
         CStr(MakeFormatFromId(4370) % CStr(u"Seal replaced before the run")).ToUtf8();
     EXPECT_EQ(Texts(log), (std::vector<std::string>{expected}));

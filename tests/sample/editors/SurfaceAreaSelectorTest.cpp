@@ -242,7 +242,6 @@ TEST_F(SurfaceAreaSelectorTest, UserAreaWritesTheThicknessCurveWithAScreenshot)
     });
     EXPECT_TRUE(RunSurfaceAreaSelector(m_pTop, target, m_pManager.get(), Spec("mcm41.SMP")));
     EXPECT_TRUE(bOpened);
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
     EXPECT_EQ(posts.Count(), 0U) << (posts.Count() ? posts.Posted().front() : "");
 
     // One line per adsorption point: P, a tab, t = q c / S x 10^4 (q in

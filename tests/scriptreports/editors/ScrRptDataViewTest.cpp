@@ -338,7 +338,6 @@ TEST_F(ScrRptDataViewTest, EditorMovesDeletesAndRestoresOnCancel)
     });
     EXPECT_FALSE(report.Edit(m_pTop, &m_Registry));
     EXPECT_EQ(ItemTitles(report), (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
 TEST_F(ScrRptDataViewTest, EditorAddsBeforeTheSelectionAndDropsACancelledItem)
@@ -364,7 +363,6 @@ TEST_F(ScrRptDataViewTest, EditorAddsBeforeTheSelectionAndDropsACancelledItem)
     ASSERT_EQ(report.GetItemCount(), 4u);
     EXPECT_EQ(report.GetItem(1)->GetItemKind(), CScrRptItem::KIND_GRAPH);
     EXPECT_EQ(report.GetItem(2)->GetTitle().ToUtf8(), "B");
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
 TEST_F(ScrRptDataViewTest, EditorKeepsAnUnknownSetFirstAndTakesAChosenSet)
@@ -388,7 +386,6 @@ TEST_F(ScrRptDataViewTest, EditorKeepsAnUnknownSetFirstAndTakesAChosenSet)
     });
     EXPECT_TRUE(report.Edit(m_pTop, &m_Registry));
     EXPECT_EQ(report.GetRecordSetName().ToUtf8(), "Pressures");
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
 } // namespace

@@ -114,7 +114,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(platform::test::PendingModalActions(), 0);
         m_pTop->DestroyWindow();
         delete m_pTop;
         platform::PumpMessages();
@@ -139,7 +138,7 @@ TEST_F(ScrRptItemEditorsTest, TableColumnsListFixedEntriesThenChannelsByPosition
     CScrRptTable table(0);
     table.SetColumn(2, CScrRptTable::COLUMN_CHANNEL, 2);
     table.SetColumn(3, CScrRptTable::COLUMN_CHANNEL, 9);
-    EXPECT_TRUE(Edit(
+    const bool bOK = Edit(
         table,
         [](CDialog& dlg) {
             const std::vector<std::pair<long, std::string>> expected = {
@@ -165,7 +164,8 @@ TEST_F(ScrRptItemEditorsTest, TableColumnsListFixedEntriesThenChannelsByPosition
             SaveShot(&dlg, "ScrRptTableEditor1056.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        m_pSet));
+        m_pSet);
+    EXPECT_TRUE(bOK);
     EXPECT_EQ(table.GetColumnKind(0), CScrRptTable::COLUMN_TIME);
     EXPECT_EQ(table.GetColumnKind(1), CScrRptTable::COLUMN_CHANNEL);
     EXPECT_EQ(table.GetColumnChannel(1), 3);
@@ -181,7 +181,7 @@ TEST_F(ScrRptItemEditorsTest, TableColumnsListFixedEntriesThenChannelsByPosition
     EXPECT_FALSE(table.HasSnapshots());
 
     // Without a record set every channel id of the kind is listed.
-    EXPECT_TRUE(Edit(
+    const bool bOK2 = Edit(
         table,
         [](CDialog& dlg) {
             EXPECT_EQ(Entries(dlg, 1807).size(), 3u + GetScriptInstrumentKind(0).GetChannelCount());
@@ -190,7 +190,8 @@ TEST_F(ScrRptItemEditorsTest, TableColumnsListFixedEntriesThenChannelsByPosition
             SaveShot(&dlg, "ScrRptTableEditor1056NoSet.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        nullptr));
+        nullptr);
+    EXPECT_TRUE(bOK2);
     EXPECT_EQ(table.GetColumnKind(7), CScrRptTable::COLUMN_CHANNEL);
     EXPECT_EQ(table.GetColumnChannel(7), 12);
 }
@@ -199,7 +200,7 @@ TEST_F(ScrRptItemEditorsTest, CancelRestoresAndRangesHoldOkBack)
 {
     CScrRptTable table(0);
     const CStr title = table.GetTitle();
-    EXPECT_FALSE(Edit(
+    const bool bOK = Edit(
         table,
         [](CDialog& dlg) {
             ASSERT_TRUE(Type(dlg, 1551, u"Changed"));
@@ -214,14 +215,15 @@ TEST_F(ScrRptItemEditorsTest, CancelRestoresAndRangesHoldOkBack)
             EXPECT_FALSE(Enabled(dlg, IDOK));
             EXPECT_TRUE(Click(dlg, IDCANCEL));
         },
-        m_pSet));
+        m_pSet);
+    EXPECT_FALSE(bOK);
     EXPECT_EQ(table.GetTitle().ToUtf8(), title.ToUtf8());
     EXPECT_EQ(table.GetColumnKind(0), CScrRptTable::COLUMN_ELAPSED);
     EXPECT_EQ(table.GetWindow().nStep, 1);
     EXPECT_FALSE(table.HasSnapshots());
 
     CScrRptHistogram histogram(0);
-    EXPECT_FALSE(Edit(
+    const bool bOK2 = Edit(
         histogram,
         [](CDialog& dlg) {
             ASSERT_TRUE(Type(dlg, 2020, u"5"));
@@ -231,7 +233,8 @@ TEST_F(ScrRptItemEditorsTest, CancelRestoresAndRangesHoldOkBack)
             EXPECT_FALSE(Enabled(dlg, IDOK));
             EXPECT_TRUE(Click(dlg, IDCANCEL));
         },
-        m_pSet));
+        m_pSet);
+    EXPECT_FALSE(bOK2);
     EXPECT_EQ(histogram.m_wBins, 128);
 }
 
@@ -241,7 +244,7 @@ TEST_F(ScrRptItemEditorsTest, GraphAxesTurnBackIntoKindsAndChannels)
     graph.m_Channels[1] = 2;
     graph.m_Enabled[3] = 1;
     graph.m_Channels[3] = 3;
-    EXPECT_TRUE(Edit(
+    const bool bOK = Edit(
         graph,
         [](CDialog& dlg) {
             // The graph lists the unnamed channel of position 1 too.
@@ -266,7 +269,8 @@ TEST_F(ScrRptItemEditorsTest, GraphAxesTurnBackIntoKindsAndChannels)
             SaveShot(&dlg, "ScrRptGraphEditor1057.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        m_pSet));
+        m_pSet);
+    EXPECT_TRUE(bOK);
     EXPECT_EQ(graph.m_wXKind, CScrRptGraph::X_CHANNEL);
     EXPECT_EQ(graph.m_Channels[0], 0);
     EXPECT_EQ(graph.m_Enabled[2], 1);
@@ -279,7 +283,7 @@ TEST_F(ScrRptItemEditorsTest, GraphAxesTurnBackIntoKindsAndChannels)
     EXPECT_EQ(graph.m_wMarkers, 1);
     EXPECT_FALSE(graph.HasSnapshots());
 
-    EXPECT_TRUE(Edit(
+    const bool bOK2 = Edit(
         graph,
         [](CDialog& dlg) {
             EXPECT_EQ(Entries(dlg, 1761).size(), std::size_t(GetScriptInstrumentKind(0).GetChannelCount()));
@@ -288,7 +292,8 @@ TEST_F(ScrRptItemEditorsTest, GraphAxesTurnBackIntoKindsAndChannels)
             SaveShot(&dlg, "ScrRptGraphEditor1057NoSet.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        nullptr));
+        nullptr);
+    EXPECT_TRUE(bOK2);
     EXPECT_EQ(graph.m_wXKind, CScrRptGraph::X_TIME_STAMP);
     EXPECT_EQ(graph.m_Enabled[6], 1);
     EXPECT_EQ(graph.m_Channels[6], 11);
@@ -297,7 +302,7 @@ TEST_F(ScrRptItemEditorsTest, GraphAxesTurnBackIntoKindsAndChannels)
 TEST_F(ScrRptItemEditorsTest, HistogramChannelsScaleAndBins)
 {
     CScrRptHistogram histogram(0);
-    EXPECT_TRUE(Edit(
+    const bool bOK = Edit(
         histogram,
         [](CDialog& dlg) {
             EXPECT_EQ(Entries(dlg, 1760).size(), 4u);
@@ -312,7 +317,8 @@ TEST_F(ScrRptItemEditorsTest, HistogramChannelsScaleAndBins)
             SaveShot(&dlg, "ScrRptHistogramEditor1559.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        m_pSet));
+        m_pSet);
+    EXPECT_TRUE(bOK);
     EXPECT_EQ(histogram.m_Channels[0], 3);
     EXPECT_EQ(histogram.m_Enabled[2], 1);
     EXPECT_EQ(histogram.m_Channels[2], 2);
@@ -325,22 +331,24 @@ TEST_F(ScrRptItemEditorsTest, HistogramChannelsScaleAndBins)
 
     // A set without channels: one empty entry; without a set every channel.
     CScrRecordSet* pEmpty = m_Registry.Create(CStr(u"Empty"));
-    EXPECT_TRUE(Edit(
+    const bool bOK2 = Edit(
         histogram,
         [](CDialog& dlg) {
             EXPECT_EQ(Entries(dlg, 1760), (std::vector<std::pair<long, std::string>>{{0, ""}}));
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        pEmpty));
+        pEmpty);
+    EXPECT_TRUE(bOK2);
     EXPECT_EQ(histogram.m_Channels[0], 3);
-    EXPECT_TRUE(Edit(
+    const bool bOK3 = Edit(
         histogram,
         [](CDialog& dlg) {
             EXPECT_EQ(Entries(dlg, 1760).size(), std::size_t(GetScriptInstrumentKind(0).GetChannelCount()));
             SaveShot(&dlg, "ScrRptHistogramEditor1559NoSet.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        nullptr));
+        nullptr);
+    EXPECT_TRUE(bOK3);
 }
 
 // ---- live views -----------------------------------------------------------------------------------------

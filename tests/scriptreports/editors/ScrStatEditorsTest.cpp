@@ -136,7 +136,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(platform::test::PendingModalActions(), 0);
         SetScrStatItemUi(SScrStatItemUi());
         ReleaseStepPrototypes();
         m_pTop->DestroyWindow();

@@ -99,7 +99,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(platform::test::PendingModalActions(), 0);
         GetLogger()->Detach();
         m_pTop->DestroyWindow();
         delete m_pTop;
@@ -175,12 +174,13 @@ TEST_F(ScrSummaryEditorsTest, DuplicateNamesKeepTheDialogOpen)
     AddSubReport(summary, u"Check", u"T1+T2");
     std::string errors;
     HWND hErrors = nullptr;
-    EXPECT_FALSE(Edit(summary, [&](CDialog& dlg) {
+    const bool bOK = Edit(summary, [&](CDialog& dlg) {
         EXPECT_TRUE(Click(dlg, IDOK));
         errors = U8(Summary(dlg).GetErrorText());
         hErrors = Summary(dlg).GetErrorWindow();
         EXPECT_TRUE(Click(dlg, IDCANCEL));
-    }));
+    });
+    EXPECT_FALSE(bOK);
     EXPECT_EQ(errors, Text(5059) + Text(5060) + "\r\nT1\r\nT1\r\n\r\n");
     ASSERT_NE(hErrors, nullptr);
     if (::IsWindow(hErrors))
@@ -191,14 +191,15 @@ TEST_F(ScrSummaryEditorsTest, DuplicateNamesKeepTheDialogOpen)
     // the dialog closes.
     summary.GetVariables()[1]->SetName(CStr(u"T3"));
     std::string warning;
-    EXPECT_TRUE(Edit(summary, [&](CDialog& dlg) {
+    const bool bOK2 = Edit(summary, [&](CDialog& dlg) {
         platform::test::OnNextModalDialog([&](CDialog& post) {
             EXPECT_EQ(post.m_lpszTemplateName, CZVPostErrorDlg::kSmallTemplateId);
             warning = U8(CStr(post.GetDlgItemText(int(CZVPostErrorDlg::kTextControlId)).c_str()));
             EXPECT_TRUE(Click(post, IDOK));
         });
         EXPECT_TRUE(Click(dlg, IDOK));
-    }));
+    });
+    EXPECT_TRUE(bOK2);
     EXPECT_EQ(warning, Text(5061) + "\r\nT1\r\nT2\r\n\r\n\r\n" + Text(5079));
 }
 
@@ -210,7 +211,7 @@ TEST_F(ScrSummaryEditorsTest, ListsMoveCopyAndDelete)
     AddSubReport(summary, u"One", u"Flow");
     AddSubReport(summary, u"Two", u"P");
     CScrRptSummaryEdit* pOpen = nullptr;
-    EXPECT_TRUE(Edit(summary, [&](CDialog& dlg) {
+    const bool bOK = Edit(summary, [&](CDialog& dlg) {
         pOpen = &Summary(dlg);
         CScrRptSummaryEdit& edit = Summary(dlg);
         EXPECT_EQ(edit.GetSelected(0), 0);
@@ -252,7 +253,8 @@ TEST_F(ScrSummaryEditorsTest, ListsMoveCopyAndDelete)
         // Both sub-reports are named "Sub Report": a warning only.
         platform::test::OnNextModalDialog([](CDialog& post) { EXPECT_TRUE(Click(post, IDOK)); });
         EXPECT_TRUE(Click(dlg, IDOK));
-    }));
+    });
+    EXPECT_TRUE(bOK);
     EXPECT_NE(pOpen, nullptr);
     EXPECT_EQ(Text(4718), U8(m_pLog->Last()));
     EXPECT_FALSE(summary.HasSnapshots());
@@ -275,7 +277,7 @@ TEST_F(ScrSummaryEditorsTest, CancelRestoresTheSummary)
         summary.Write(os);
         before = os.str();
     }
-    EXPECT_FALSE(Edit(summary, [&](CDialog& dlg) {
+    const bool bOK = Edit(summary, [&](CDialog& dlg) {
         // Add a variable before A (its dialog confirmed), delete a
         // sub-report, reorder, rename, delete all variables (Yes).
         platform::test::OnNextModalDialog([](CDialog& var) {
@@ -294,7 +296,8 @@ TEST_F(ScrSummaryEditorsTest, CancelRestoresTheSummary)
         EXPECT_TRUE(Click(dlg, CScrRptSummaryEdit::IDC_DELETE_ALL));
         EXPECT_TRUE(summary.GetVariables().empty());
         EXPECT_TRUE(Click(dlg, IDCANCEL));
-    }));
+    });
+    EXPECT_FALSE(bOK);
     std::ostringstream os(std::ios::binary);
     summary.Write(os);
     EXPECT_EQ(os.str(), before);

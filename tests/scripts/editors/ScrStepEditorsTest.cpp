@@ -71,7 +71,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(platform::test::PendingModalActions(), 0);
         GetLogger()->Detach();
         ClearScrStepEditors();
         ReleaseStepPrototypes();
@@ -96,7 +95,7 @@ protected:
 TEST_F(ScrStepEditorsTest, WaitEnablesTheKindsFieldsAndRefusesTooLongWaits)
 {
     CScrAnlWaitStep step;
-    EXPECT_TRUE(Edit(step, [](CDialog& dlg) {
+    const bool bOK = Edit(step, [](CDialog& dlg) {
         EXPECT_TRUE(Enabled(dlg, IDC_SCR_WAIT_MINUTES));
         EXPECT_FALSE(Enabled(dlg, IDC_SCR_WAIT_SECONDS));
         EXPECT_FALSE(Enabled(dlg, IDC_SCR_WAIT_SLOPE));
@@ -116,7 +115,8 @@ TEST_F(ScrStepEditorsTest, WaitEnablesTheKindsFieldsAndRefusesTooLongWaits)
         EXPECT_TRUE(Enabled(dlg, IDOK));
         SaveShot(&dlg, "ScrWaitStep14076.png");
         EXPECT_TRUE(Click(dlg, IDOK));
-    }));
+    });
+    EXPECT_TRUE(bOK);
     EXPECT_EQ(step.m_nKind, CScrAnlWaitStep::KIND_SLOPE_TIME);
     EXPECT_EQ(step.m_SlopeTime.GetValue(), 2.0);
     EXPECT_EQ(step.m_Slope.GetValue(), 0.5);
@@ -127,61 +127,67 @@ TEST_F(ScrStepEditorsTest, WaitEnablesTheKindsFieldsAndRefusesTooLongWaits)
 TEST_F(ScrStepEditorsTest, CancelRestoresAndReadOnlyDisablesEveryField)
 {
     CScrAnlWaitStep step;
-    EXPECT_FALSE(Edit(step, [](CDialog& dlg) {
+    const bool bOK = Edit(step, [](CDialog& dlg) {
         ASSERT_TRUE(Click(dlg, UINT(IDC_SCR_WAIT_KIND) + CScrAnlWaitStep::KIND_SECONDS));
         ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_WAIT_SECONDS, u"5"));
         ASSERT_TRUE(Click(dlg, UINT(IDC_SCR_WAIT_KIND) + CScrAnlWaitStep::KIND_OPERATOR));
         EXPECT_TRUE(Click(dlg, IDCANCEL));
-    }));
+    });
+    EXPECT_FALSE(bOK);
     EXPECT_EQ(step.m_nKind, CScrAnlWaitStep::KIND_MINUTES);
     EXPECT_EQ(step.m_Seconds.GetValue(), 1.0);
     EXPECT_FALSE(step.HasSnapshots());
 
     CScrAnlCommentStep comment;
-    EXPECT_FALSE(Edit(
+    const bool bOK2 = Edit(
         comment,
         [](CDialog& dlg) {
             EXPECT_FALSE(Enabled(dlg, IDC_SCR_COMMENT_TEXT));
             EXPECT_TRUE(Click(dlg, IDCANCEL));
         },
-        false));
-    EXPECT_FALSE(Edit(
+        false);
+    EXPECT_FALSE(bOK2);
+    const bool bOK3 = Edit(
         step,
         [](CDialog& dlg) {
             for (UINT nID : {UINT(IDC_SCR_WAIT_KIND), UINT(IDC_SCR_WAIT_KIND + 6), UINT(IDC_SCR_WAIT_MINUTES)})
                 EXPECT_FALSE(Enabled(dlg, nID)) << nID;
             EXPECT_TRUE(Click(dlg, IDCANCEL));
         },
-        false));
+        false);
+    EXPECT_FALSE(bOK3);
 }
 
 TEST_F(ScrStepEditorsTest, CommentRepeatServoAndElevator)
 {
     CScrAnlCommentStep comment;
-    EXPECT_TRUE(Edit(comment, [](CDialog& dlg) {
+    const bool bOK = Edit(comment, [](CDialog& dlg) {
         ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_COMMENT_TEXT, u"Fill the dewar"));
         SaveShot(&dlg, "ScrCommentStep14066.png");
         EXPECT_TRUE(Click(dlg, IDOK));
-    }));
+    });
+    EXPECT_TRUE(bOK);
     EXPECT_EQ(comment.m_Text.ToUtf8(), "Fill the dewar");
 
     CScrAnlRepeatStart repeat;
-    EXPECT_FALSE(Edit(repeat, [](CDialog& dlg) {
+    const bool bOK2 = Edit(repeat, [](CDialog& dlg) {
         ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_REPEAT_COUNT, u"0"));
         Click(dlg, IDOK);
         EXPECT_FALSE(Enabled(dlg, IDOK));
         EXPECT_TRUE(Click(dlg, IDCANCEL));
-    }));
+    });
+    EXPECT_FALSE(bOK2);
     EXPECT_EQ(repeat.m_Count.GetValue(), 1);
-    EXPECT_TRUE(Edit(repeat, [](CDialog& dlg) {
+    const bool bOK3 = Edit(repeat, [](CDialog& dlg) {
         ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_REPEAT_COUNT, u"12"));
         SaveShot(&dlg, "ScrRepeatStart14069.png");
         EXPECT_TRUE(Click(dlg, IDOK));
-    }));
+    });
+    EXPECT_TRUE(bOK3);
     EXPECT_EQ(repeat.m_Count.GetValue(), 12);
 
     CScrAnlSetServoStep servo;
-    EXPECT_TRUE(Edit(servo, [](CDialog& dlg) {
+    const bool bOK4 = Edit(servo, [](CDialog& dlg) {
         EXPECT_TRUE(Enabled(dlg, IDC_SCR_SERVO_TARGET));
         EXPECT_TRUE(Enabled(dlg, IDC_SCR_SERVO_EVACUATE));
         ASSERT_TRUE(Click(dlg, IDC_SCR_SERVO_EVACUATE));
@@ -191,7 +197,8 @@ TEST_F(ScrStepEditorsTest, CommentRepeatServoAndElevator)
         EXPECT_FALSE(Enabled(dlg, IDC_SCR_SERVO_TARGET));
         EXPECT_FALSE(Enabled(dlg, IDC_SCR_SERVO_DOSE));
         EXPECT_TRUE(Click(dlg, IDOK));
-    }));
+    });
+    EXPECT_TRUE(bOK4);
     EXPECT_EQ(servo.m_nOpen, 0);
     EXPECT_EQ(servo.m_nMode, 1);
     EXPECT_EQ(servo.m_Target.GetValue(), 500.0);
@@ -199,13 +206,14 @@ TEST_F(ScrStepEditorsTest, CommentRepeatServoAndElevator)
     // A stored "other" value shows as the last button.
     CScrAnlMoveElevatorStep elevator;
     elevator.m_nAction = 7;
-    EXPECT_TRUE(Edit(elevator, [](CDialog& dlg) {
+    const bool bOK5 = Edit(elevator, [](CDialog& dlg) {
         EXPECT_TRUE(Checked(dlg, IDC_SCR_ELEVATOR_STOP));
         ASSERT_TRUE(Click(dlg, IDC_SCR_ELEVATOR_LOWER));
         ASSERT_TRUE(Click(dlg, IDC_SCR_ELEVATOR_WAIT));
         SaveShot(&dlg, "ScrMoveElevator14071.png");
         EXPECT_TRUE(Click(dlg, IDOK));
-    }));
+    });
+    EXPECT_TRUE(bOK5);
     EXPECT_EQ(elevator.m_nAction, 0);
     EXPECT_EQ(elevator.m_nWaitUntilDone, 0);
 }
@@ -213,14 +221,15 @@ TEST_F(ScrStepEditorsTest, CommentRepeatServoAndElevator)
 TEST_F(ScrStepEditorsTest, DoIfConditionsAlsoForReportItems)
 {
     CScrAnlDoIfStartHx doIf;
-    EXPECT_TRUE(Edit(doIf, [](CDialog& dlg) {
+    const bool bOK = Edit(doIf, [](CDialog& dlg) {
         EXPECT_FALSE(Enabled(dlg, 101));
         ASSERT_TRUE(Click(dlg, 100));
         EXPECT_TRUE(Enabled(dlg, 102));
         ASSERT_TRUE(Click(dlg, 102));
         SaveShot(&dlg, "ScrDoIfStart14075.png");
         EXPECT_TRUE(Click(dlg, IDOK));
-    }));
+    });
+    EXPECT_TRUE(bOK);
     EXPECT_FALSE(doIf.GetConditions().IsAlways());
     EXPECT_EQ(doIf.GetConditions().GetState(0), CScrShowIfData::STATE_FAILS);
 
@@ -244,7 +253,7 @@ TEST_F(ScrStepEditorsTest, RecordStartNeedsAChannelAndItsOwnName)
     CScrRecordDataRegistry registry(CScrInstrumentKind::KIND_ANALYZER);
     CScrAnlRecordStart first;
     std::size_t nPostedBefore = m_pLog->posts.size();
-    EXPECT_TRUE(Edit(
+    const bool bOK = Edit(
         first,
         [](CDialog& dlg) {
             // Nothing chosen: refused (13324), the dialog stays.
@@ -261,7 +270,8 @@ TEST_F(ScrStepEditorsTest, RecordStartNeedsAChannelAndItsOwnName)
             SaveShot(&dlg, "ScrRecordStart14067.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        true, &registry, true));
+        true, &registry, true);
+    EXPECT_TRUE(bOK);
     EXPECT_EQ(m_pLog->posts.size(), nPostedBefore + 1);
     EXPECT_EQ(first.GetRecordSetName().ToUtf8(), "Continuous");
     EXPECT_TRUE(first.GetRecordData().IsSelected(0));
@@ -275,7 +285,7 @@ TEST_F(ScrStepEditorsTest, RecordStartNeedsAChannelAndItsOwnName)
     // makes a set of its own.
     CScrAnlRecordStart second;
     nPostedBefore = m_pLog->posts.size();
-    EXPECT_TRUE(Edit(
+    const bool bOK2 = Edit(
         second,
         [](CDialog& dlg) {
             ASSERT_TRUE(Click(dlg, IDC_SCR_FIRST_CHANNEL + 1));
@@ -283,14 +293,16 @@ TEST_F(ScrStepEditorsTest, RecordStartNeedsAChannelAndItsOwnName)
             ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_SET_NAME, u"Pressures"));
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        true, &registry, true));
+        true, &registry, true);
+    EXPECT_TRUE(bOK2);
     EXPECT_EQ(m_pLog->posts.size(), nPostedBefore + 1);
     EXPECT_EQ(second.GetRecordSetName().ToUtf8(), "Pressures");
     EXPECT_EQ(registry.GetCount(), 2);
 
     // Editing an existing step and cancelling keeps its set registered.
-    EXPECT_FALSE(Edit(
-        first, [](CDialog& dlg) { EXPECT_TRUE(Click(dlg, IDCANCEL)); }, true, &registry, false));
+    const bool bOK3 = Edit(
+        first, [](CDialog& dlg) { EXPECT_TRUE(Click(dlg, IDCANCEL)); }, true, &registry, false);
+    EXPECT_FALSE(bOK3);
     EXPECT_EQ(registry.GetCount(), 2);
     EXPECT_EQ(registry.FindRecordData(CStr(u"Continuous"))->GetRefCount(), 1);
     first.ReleaseRecordSet(&registry);
@@ -302,7 +314,7 @@ TEST_F(ScrStepEditorsTest, StoreRecordingPromptsFollowTheirChannels)
 {
     CScrRecordDataRegistry registry(CScrInstrumentKind::KIND_ANALYZER);
     CScrAnlStoreRecording step;
-    EXPECT_TRUE(Edit(
+    const bool bOK = Edit(
         step,
         [](CDialog& dlg) {
             EXPECT_FALSE(Enabled(dlg, IDC_SCR_PROMPT11));
@@ -313,7 +325,8 @@ TEST_F(ScrStepEditorsTest, StoreRecordingPromptsFollowTheirChannels)
             SaveShot(&dlg, "ScrStoreRecording14068.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        true, &registry, true));
+        true, &registry, true);
+    EXPECT_TRUE(bOK);
     EXPECT_EQ(step.GetValuePrompt(11).ToUtf8(), "Sample mass");
     ASSERT_EQ(registry.GetCount(), 1);
     EXPECT_EQ(registry.GetAt(0)->GetRecordedChannelId(0), 11);
@@ -378,7 +391,7 @@ TEST_F(ScrStepEditorsTest, EveryEditorCancelsToTheStoredStepAndShowsReadOnly)
         std::ostringstream before;
         ASSERT_NE(pStep->Write(before), 0);
         CScrRecordDataRegistry registry(CScrInstrumentKind::KIND_ANALYZER);
-        EXPECT_FALSE(Edit(
+        const bool bOK = Edit(
             *pStep,
             [&](CDialog& dlg) {
                 if (c.typed != nullptr) {
@@ -388,20 +401,22 @@ TEST_F(ScrStepEditorsTest, EveryEditorCancelsToTheStoredStepAndShowsReadOnly)
                     EXPECT_TRUE(Click(dlg, c.nControl));
                 EXPECT_TRUE(Click(dlg, IDCANCEL));
             },
-            true, &registry, false));
+            true, &registry, false);
+        EXPECT_FALSE(bOK);
         std::ostringstream after;
         ASSERT_NE(pStep->Write(after), 0);
         EXPECT_EQ(after.str(), before.str());
         EXPECT_FALSE(pStep->HasSnapshots());
         EXPECT_EQ(registry.GetCount(), 0);
 
-        EXPECT_FALSE(Edit(
+        const bool bOK2 = Edit(
             *pStep,
             [&](CDialog& dlg) {
                 EXPECT_FALSE(Enabled(dlg, c.nControl));
                 EXPECT_TRUE(Click(dlg, IDCANCEL));
             },
-            false, &registry, false));
+            false, &registry, false);
+        EXPECT_FALSE(bOK2);
     }
 }
 

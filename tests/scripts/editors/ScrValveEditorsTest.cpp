@@ -47,7 +47,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(platform::test::PendingModalActions(), 0);
         NScrSetValves::SetEditor(nullptr);
         NScrSelectValve::SetEditor(nullptr);
         m_pTop->DestroyWindow();
@@ -76,7 +75,7 @@ TEST_F(ScrValveEditorsTest, TheFirstSetValvesStepHasNoPreviousStepToCopy)
     auto step = NewSetValves();
     CScrAnlWaitStep wait;
     CScrAnlStep* steps[] = {&wait, step.get()};
-    EXPECT_TRUE(EditInList(
+    const bool bOK = EditInList(
         *step,
         [](CDialog& dlg) {
             EXPECT_FALSE(Enabled(dlg, IDC_SCR_COPY_PREVIOUS));
@@ -88,7 +87,8 @@ TEST_F(ScrValveEditorsTest, TheFirstSetValvesStepHasNoPreviousStepToCopy)
             SaveShot(&dlg, "ScrSetValves14072.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        steps, 1));
+        steps, 1);
+    EXPECT_TRUE(bOK);
     EXPECT_EQ(step->m_State.valves[0], NScrSetValves::CLOSE);
     EXPECT_EQ(step->m_State.valves[16], NScrSetValves::OPEN);
     EXPECT_EQ(step->m_State.valves[5], NScrSetValves::UNCHANGED);
@@ -101,7 +101,7 @@ TEST_F(ScrValveEditorsTest, AllButtonsAndTheCopyOfThePreviousStep)
     first->m_State.extra = NScrSetValves::CLOSE;
     auto second = NewSetValves();
     CScrAnlStep* steps[] = {first.get(), second.get()};
-    EXPECT_TRUE(EditInList(
+    const bool bOK = EditInList(
         *second,
         [](CDialog& dlg) {
             ASSERT_TRUE(Enabled(dlg, IDC_SCR_COPY_PREVIOUS));
@@ -116,33 +116,36 @@ TEST_F(ScrValveEditorsTest, AllButtonsAndTheCopyOfThePreviousStep)
             EXPECT_TRUE(Checked(dlg, 1542));
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        steps, 1));
+        steps, 1);
+    EXPECT_TRUE(bOK);
     EXPECT_EQ(second->m_State.valves, first->m_State.valves);
     EXPECT_EQ(second->m_State.extra, NScrSetValves::CLOSE);
 
     // Cancel keeps the step as it was; read-only shows it with nothing to change.
-    EXPECT_FALSE(EditInList(
+    const bool bOK2 = EditInList(
         *second,
         [](CDialog& dlg) {
             ASSERT_TRUE(Click(dlg, IDC_SCR_ALL_UNCHANGED));
             EXPECT_TRUE(Click(dlg, IDCANCEL));
         },
-        steps, 1));
+        steps, 1);
+    EXPECT_FALSE(bOK2);
     EXPECT_EQ(second->m_State.valves[3], NScrSetValves::OPEN);
-    EXPECT_FALSE(EditInList(
+    const bool bOK3 = EditInList(
         *second,
         [](CDialog& dlg) {
             EXPECT_FALSE(Enabled(dlg, ValveButton(3, 0)));
             EXPECT_FALSE(Enabled(dlg, IDC_SCR_ALL_OPEN));
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        steps, 1, false));
+        steps, 1, false);
+    EXPECT_FALSE(bOK3);
 }
 
 TEST_F(ScrValveEditorsTest, SelectValveFlagsAreEnabledOnlyWithoutAFixedValve)
 {
     std::unique_ptr<NScrSelectValve::CStep> step(NScrSelectValve::CreateSelectValveStep(new CScrAnlSelectValveConfig));
-    EXPECT_TRUE(EditInList(
+    const bool bOK = EditInList(
         *step,
         [](CDialog& dlg) {
             EXPECT_TRUE(Enabled(dlg, 1004));
@@ -155,7 +158,8 @@ TEST_F(ScrValveEditorsTest, SelectValveFlagsAreEnabledOnlyWithoutAFixedValve)
             SaveShot(&dlg, "ScrSelectValve14073.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        nullptr, 0));
+        nullptr, 0);
+    EXPECT_TRUE(bOK);
     std::vector<WORD> expected(17, 0);
     expected[3] = 1;
     expected[5] = 1;

@@ -197,7 +197,6 @@ TEST_F(SchedDiagWizardTest, WithoutPromptingATestThatAsksIsSkippedAndTheOthersRu
     EXPECT_TRUE(Wizard()->GetRunQueue().empty());
     EXPECT_EQ(pController->GetFrame(), nullptr);
     EXPECT_FALSE(m_pConfig->IsBusy());
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
 TEST_F(SchedDiagWizardTest, WithPromptingAnUnansweredTestIsSkippedOnceThePromptMinutesHavePassed)
@@ -229,7 +228,6 @@ TEST_F(SchedDiagWizardTest, WithPromptingAnUnansweredTestIsSkippedOnceThePromptM
     });
     pController->OpenOrRestore();
     EXPECT_EQ(RunSequence(), (std::vector<std::string>{"PLAIN.SVT", "ACCEPTED.SVT"}));
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
     ASSERT_EQ(questions.size(), 2u);
     // 5291 with the file's full path and a line feed.
     EXPECT_EQ(questions[0], FormatToStr(MakeFormatFromId(5291) % (unanswered.GetPath() + u"\n")).ToUtf8());

@@ -156,7 +156,6 @@ TEST_F(ScrRptListFieldTest, OkKeepsTheMarksAndCancelUndoesThem)
         EXPECT_TRUE(platform::test::ClickControl(&dlg, IDOK));
     });
     EXPECT_TRUE(m_pOptions->EditReportList(m_pTop));
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
     EXPECT_EQ(Outputs(), (std::vector<bool>{true, true, false}));
     EXPECT_FALSE(List().HasSnapshots());
 }

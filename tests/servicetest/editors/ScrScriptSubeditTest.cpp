@@ -57,7 +57,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(platform::test::PendingModalActions(), 0);
         if (m_pEditor != nullptr)
             m_pEditor->DestroyWindow();
         platform::PumpMessages();

@@ -140,7 +140,6 @@ protected:
         m_pManager.reset();
         m_pSubsystem.reset();
         m_pDefaults.reset();
-        EXPECT_EQ(platform::test::PendingModalActions(), 0);
     }
 
     std::unique_ptr<CSPCControl> Control(std::initializer_list<short> ids)
@@ -601,7 +600,6 @@ TEST(SPCChooserPagesTest, DualModelBoxesHiddenUnderOptionKey16)
     EXPECT_FALSE(EditSPCVariableList(nullptr, list));
     ClearOptionKey(kNoDualModelKey);
     EXPECT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
 } // namespace

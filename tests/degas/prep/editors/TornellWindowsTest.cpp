@@ -71,7 +71,6 @@ protected:
         GetTornellServices() = CTornellServices();
         CTornellStart::SetFileChooser(nullptr);
         CBaseUnits::Instance().ResetToDefaults();
-        EXPECT_EQ(platform::test::PendingModalActions(), 0);
         CSampleFileTest::TearDown();
     }
     CShowTornellStatusFrame* Frame() { return dynamic_cast<CShowTornellStatusFrame*>(pUnit->GetStatusWindow()); }

@@ -73,7 +73,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(platform::test::PendingModalActions(), 0);
         GetLogger()->Detach();
         ClearScrStepEditors();
         ClearDegixStepEditors();
@@ -110,7 +109,7 @@ TEST_F(DegixStepEditorsTest, WaitKindsEnableOnlyTheirFields)
             EXPECT_EQ(Enabled(dlg, nID), bWanted) << "kind " << nKind << " control " << nID;
         }
     };
-    EXPECT_TRUE(Edit(step, [&](CDialog& dlg) {
+    const bool bOK = Edit(step, [&](CDialog& dlg) {
         expectOnly(dlg, {247}, 0);
         ASSERT_TRUE(Click(dlg, 236 + 9));
         expectOnly(dlg, {271, 273, 278}, 9);
@@ -136,7 +135,8 @@ TEST_F(DegixStepEditorsTest, WaitKindsEnableOnlyTheirFields)
         EXPECT_TRUE(Enabled(dlg, IDOK));
         SaveShot(&dlg, "DgxWait7041.png");
         EXPECT_TRUE(Click(dlg, IDOK));
-    }));
+    });
+    EXPECT_TRUE(bOK);
     EXPECT_EQ(step.m_nKind, 9);
     EXPECT_EQ(step.m_Mantle.GetValue(), 3.0);
     EXPECT_FALSE(step.HasSnapshots());
@@ -148,7 +148,7 @@ TEST_F(DegixStepEditorsTest, SetTemperatureButtonsAndTheBothCheckedRule)
     step.m_PortFlags[0] = 1;
     step.m_PortFlags[2] = 1;
     step.m_HeatFlags[2] = 1;
-    EXPECT_TRUE(Edit(step, [](CDialog& dlg) {
+    const bool bOK = Edit(step, [](CDialog& dlg) {
         EXPECT_FALSE(Enabled(dlg, 136));   // port 1 without heat
         EXPECT_FALSE(Enabled(dlg, 118));
         EXPECT_TRUE(Enabled(dlg, 138));    // port 3 heated
@@ -169,7 +169,8 @@ TEST_F(DegixStepEditorsTest, SetTemperatureButtonsAndTheBothCheckedRule)
         ASSERT_TRUE(Click(dlg, 149));
         EXPECT_TRUE(dlg.IsDlgButtonChecked(105));
         EXPECT_TRUE(Click(dlg, IDOK));
-    }));
+    });
+    EXPECT_TRUE(bOK);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(step.m_PortFlags[i], 1);
         EXPECT_EQ(step.m_HeatFlags[i], 0);
@@ -179,7 +180,7 @@ TEST_F(DegixStepEditorsTest, SetTemperatureButtonsAndTheBothCheckedRule)
 TEST_F(DegixStepEditorsTest, SetServoRateAndTimeNeedControlAndTheRateFlag)
 {
     CScrDGXSetServo step;
-    EXPECT_FALSE(Edit(step, [](CDialog& dlg) {
+    const bool bOK = Edit(step, [](CDialog& dlg) {
         EXPECT_TRUE(Enabled(dlg, 170));
         EXPECT_TRUE(Enabled(dlg, 284));
         EXPECT_FALSE(Enabled(dlg, 174));
@@ -194,7 +195,8 @@ TEST_F(DegixStepEditorsTest, SetServoRateAndTimeNeedControlAndTheRateFlag)
         ASSERT_TRUE(Click(dlg, 168));
         EXPECT_TRUE(Enabled(dlg, 174));
         EXPECT_TRUE(Click(dlg, IDCANCEL));
-    }));
+    });
+    EXPECT_FALSE(bOK);
     EXPECT_EQ(step.m_nUseRate, 0);
     EXPECT_EQ(step.m_nMode, 0);
     EXPECT_FALSE(step.HasSnapshots());
@@ -206,7 +208,7 @@ TEST_F(DegixStepEditorsTest, RecordStartNeedsAChannelAndKeepsItsSeriesOnCancel)
     CScrDGXRecordStart step;
     step.GetRecordData().Select(2, true);
     step.RegisterRecordSet(&registry);
-    EXPECT_FALSE(Edit(
+    const bool bOK = Edit(
         step,
         [this](CDialog& dlg) {
             EXPECT_TRUE(dlg.IsDlgButtonChecked(183));
@@ -219,7 +221,8 @@ TEST_F(DegixStepEditorsTest, RecordStartNeedsAChannelAndKeepsItsSeriesOnCancel)
             SaveShot(&dlg, "DgxRecordStart7044.png");
             EXPECT_TRUE(Click(dlg, IDCANCEL));
         },
-        true, &registry, false));
+        true, &registry, false);
+    EXPECT_FALSE(bOK);
     EXPECT_TRUE(step.GetRecordData().IsSelected(2));
     EXPECT_EQ(step.m_dInterval, 1.0);
     ASSERT_EQ(registry.GetCount(), 1);
@@ -239,7 +242,7 @@ TEST_F(DegixStepEditorsTest, ARenameOntoAnotherSeriesIsRefusedAndCancelRestoresN
     start.GetRecordData().Select(0, true);
     start.RegisterRecordSet(&registry);
     ASSERT_EQ(registry.GetCount(), 2);
-    EXPECT_FALSE(Edit(
+    const bool bOK = Edit(
         start,
         [this](CDialog& dlg) {
             ASSERT_TRUE(Type(dlg, 179, u"Stored"));
@@ -248,13 +251,14 @@ TEST_F(DegixStepEditorsTest, ARenameOntoAnotherSeriesIsRefusedAndCancelRestoresN
             EXPECT_EQ(Refusals()[0], 11261u);
             EXPECT_TRUE(Click(dlg, IDCANCEL));
         },
-        true, &registry, false));
+        true, &registry, false);
+    EXPECT_FALSE(bOK);
     EXPECT_EQ(start.GetRecordSetName(), CStr(u"Continuous"));
     ASSERT_EQ(registry.GetCount(), 2);
     EXPECT_EQ(registry.FindRecordData(CStr(u"Continuous"))->GetRefCount(), 1);
     EXPECT_EQ(registry.FindRecordData(CStr(u"Stored"))->GetRefCount(), 1);
     // The store-recording form: labels follow their channels.
-    EXPECT_TRUE(Edit(
+    const bool bOK2 = Edit(
         store,
         [](CDialog& dlg) {
             EXPECT_TRUE(Enabled(dlg, 195));
@@ -268,7 +272,8 @@ TEST_F(DegixStepEditorsTest, ARenameOntoAnotherSeriesIsRefusedAndCancelRestoresN
             SaveShot(&dlg, "DgxStoreRecording7045.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        true, &registry, false));
+        true, &registry, false);
+    EXPECT_TRUE(bOK2);
     EXPECT_EQ(store.GetValuePrompt(19), CStr(u"Bath temperature"));
     EXPECT_EQ(registry.FindRecordData(CStr(u"Stored")), nullptr);
     ASSERT_NE(registry.FindRecordData(CStr(u"Entered")), nullptr);
@@ -286,10 +291,11 @@ TEST_F(DegixStepEditorsTest, AnOutgasSeriesWithAnotherChannelIsRefused)
     first.RegisterRecordSet(&registry);
     CScrDGXMeasureOutgasLeak second;
     // Being inserted: opening and Cancel leave the registry alone.
-    EXPECT_FALSE(Edit(
-        second, [](CDialog& dlg) { EXPECT_TRUE(Click(dlg, IDCANCEL)); }, true, &registry, true));
+    const bool bOK = Edit(
+        second, [](CDialog& dlg) { EXPECT_TRUE(Click(dlg, IDCANCEL)); }, true, &registry, true);
+    EXPECT_FALSE(bOK);
     EXPECT_EQ(registry.FindRecordData(CStr(u"Outgas Data"))->GetRefCount(), 1);
-    EXPECT_TRUE(Edit(
+    const bool bOK2 = Edit(
         second,
         [this](CDialog& dlg) {
             Click(dlg, IDOK);
@@ -299,7 +305,8 @@ TEST_F(DegixStepEditorsTest, AnOutgasSeriesWithAnotherChannelIsRefused)
             SaveShot(&dlg, "DgxMeasureOutgas7049.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        true, &registry, true));
+        true, &registry, true);
+    EXPECT_TRUE(bOK2);
     EXPECT_EQ(second.m_nGaugeB, 1);
     EXPECT_EQ(registry.FindRecordData(CStr(u"Outgas Data"))->GetRefCount(), 2);
     first.ReleaseRecordSet(&registry);
@@ -311,22 +318,24 @@ TEST_F(DegixStepEditorsTest, ANewRecordStartRegistersItsSeriesOnlyOnOk)
 {
     CScrRecordDataRegistry registry(CScrInstrumentKind::KIND_DEGAS);
     CScrDGXRecordStart step;
-    EXPECT_FALSE(Edit(
+    const bool bOK = Edit(
         step,
         [](CDialog& dlg) {
             ASSERT_TRUE(Click(dlg, 181));
             EXPECT_TRUE(Click(dlg, IDCANCEL));
         },
-        true, &registry, true));
+        true, &registry, true);
+    EXPECT_FALSE(bOK);
     EXPECT_EQ(registry.GetCount(), 0);
     EXPECT_FALSE(step.GetRecordData().AnySelected());
-    EXPECT_TRUE(Edit(
+    const bool bOK2 = Edit(
         step,
         [](CDialog& dlg) {
             ASSERT_TRUE(Click(dlg, 191));
             EXPECT_TRUE(Click(dlg, IDOK));
         },
-        true, &registry, true));
+        true, &registry, true);
+    EXPECT_TRUE(bOK2);
     ASSERT_EQ(registry.GetCount(), 1);
     EXPECT_EQ(registry.GetAt(0)->GetRecordedChannelId(0), 10);
     step.ReleaseRecordSet(&registry);
@@ -335,7 +344,7 @@ TEST_F(DegixStepEditorsTest, ANewRecordStartRegistersItsSeriesOnlyOnOk)
 TEST_F(DegixStepEditorsTest, AReadOnlyFormCanOnlyBeCancelled)
 {
     CScrDGXRepeatStart repeat;
-    EXPECT_FALSE(Edit(
+    const bool bOK = Edit(
         repeat,
         [](CDialog& dlg) {
             EXPECT_FALSE(Enabled(dlg, IDOK));
@@ -344,30 +353,33 @@ TEST_F(DegixStepEditorsTest, AReadOnlyFormCanOnlyBeCancelled)
             Click(dlg, IDOK);
             EXPECT_TRUE(Click(dlg, IDCANCEL));
         },
-        false));
+        false);
+    EXPECT_FALSE(bOK);
     CScrDGXWait wait;
-    EXPECT_FALSE(Edit(
+    const bool bOK2 = Edit(
         wait,
         [](CDialog& dlg) {
             EXPECT_FALSE(Enabled(dlg, IDOK));
             EXPECT_FALSE(Enabled(dlg, 247));
             EXPECT_TRUE(Click(dlg, IDCANCEL));
         },
-        false));
+        false);
+    EXPECT_FALSE(bOK2);
 }
 
 TEST_F(DegixStepEditorsTest, PicturesOfTheOtherForms)
 {
     CScrDGXCommentStep comment;
-    EXPECT_TRUE(Edit(comment, [](CDialog& dlg) {
+    const bool bOK = Edit(comment, [](CDialog& dlg) {
         ASSERT_TRUE(Type(dlg, 163, u"Load the tubes"));
         SaveShot(&dlg, "DgxComment7030.png");
         EXPECT_TRUE(Click(dlg, IDOK));
-    }));
+    });
+    EXPECT_TRUE(bOK);
     EXPECT_EQ(comment.m_Text, CStr(u"Load the tubes"));
 
     CScrDGXRepeatStart repeat;
-    EXPECT_TRUE(Edit(repeat, [](CDialog& dlg) {
+    const bool bOK2 = Edit(repeat, [](CDialog& dlg) {
         EXPECT_TRUE(Enabled(dlg, 154));
         EXPECT_FALSE(Enabled(dlg, 155));
         ASSERT_TRUE(Click(dlg, 153));
@@ -379,7 +391,8 @@ TEST_F(DegixStepEditorsTest, PicturesOfTheOtherForms)
         ASSERT_TRUE(Type(dlg, 162, u"12"));
         SaveShot(&dlg, "DgxRepeatStart7043.png");
         EXPECT_TRUE(Click(dlg, IDOK));
-    }));
+    });
+    EXPECT_TRUE(bOK2);
     EXPECT_EQ(repeat.m_nMode, 1);
     EXPECT_EQ(repeat.m_Points.GetValue(), 12.0);
 

@@ -113,7 +113,6 @@ TEST_F(UsrLogonDialogTest, UtilitysUserIdIsShownDisabled)
     int nLevel = 5;
     CStr strId, strName, strMessage;
     EXPECT_FALSE(Logon(0, nLevel, strId, strName, strMessage));
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
 TEST_F(UsrLogonDialogTest, RelogonOffersToLogOut)

@@ -136,14 +136,15 @@ TEST_F(ExportOptsEditorTest, StoredValueOrFive)
 
 TEST_F(ExportOptsEditorTest, SamplesWithoutAKeyStartFromFiveAndOKStoresIt)
 {
-    EXPECT_FALSE(Run(true, true, true, true, [](CExportOptsEditor& dlg) {
+    const bool bCancelled = Run(true, true, true, true, [](CExportOptsEditor& dlg) {
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_CAPTIONS), (SBox{true, true}));
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_PARAMETERS), (SBox{true, true}));
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_PASS_ON), (SBox{false, true}));
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_COLLECTED), (SBox{false, true}));
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_COLLECTED_READINGS), (SBox{false, true}));
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_SAMPLE_LOG), (SBox{false, true}));
-    }));
+    });
+    EXPECT_FALSE(bCancelled);
     EXPECT_EQ(StoredFlags(), "5");
 }
 
@@ -151,10 +152,11 @@ TEST_F(ExportOptsEditorTest, SixtyThreeTurnsEverythingOnAndIsWrittenBackAsSixtyT
 {
     for (const char16_t* pszStored : {u"63", u"127", u"255"}) {
         StoreFlags(pszStored);
-        EXPECT_FALSE(Run(true, true, true, true, [](CExportOptsEditor& dlg) {
+        const bool bCancelled = Run(true, true, true, true, [](CExportOptsEditor& dlg) {
             for (UINT nId = IDC_EXPOPT_PARAMETERS; nId <= IDC_EXPOPT_CAPTIONS; ++nId)
                 EXPECT_EQ(Box(dlg, nId), (SBox{true, true})) << nId;
-        }));
+        });
+        EXPECT_FALSE(bCancelled);
         EXPECT_EQ(StoredFlags(), "63") << CStr(pszStored).ToUtf8();
     }
 }
@@ -162,7 +164,7 @@ TEST_F(ExportOptsEditorTest, SixtyThreeTurnsEverythingOnAndIsWrittenBackAsSixtyT
 TEST_F(ExportOptsEditorTest, TheUsersChoiceIsStoredBitByBit)
 {
     StoreFlags(u"5");
-    EXPECT_FALSE(Run(true, true, true, true, [](CExportOptsEditor& dlg) {
+    const bool bCancelled = Run(true, true, true, true, [](CExportOptsEditor& dlg) {
         // Parameter parts off: the pass-on box goes with it.
         ASSERT_TRUE(platform::test::ClickControl(&dlg, IDC_EXPOPT_PARAMETERS));
         platform::PumpMessages();
@@ -174,7 +176,8 @@ TEST_F(ExportOptsEditorTest, TheUsersChoiceIsStoredBitByBit)
         ASSERT_TRUE(platform::test::ClickControl(&dlg, IDC_EXPOPT_SAMPLE_LOG));
         ASSERT_TRUE(platform::test::ClickControl(&dlg, IDC_EXPOPT_CAPTIONS));
         platform::PumpMessages();
-    }));
+    });
+    EXPECT_FALSE(bCancelled);
     EXPECT_EQ(m_Options.Captions(), 0);
     EXPECT_EQ(m_Options.SampleLog(), 1);
     EXPECT_EQ(m_Options.CollectedData2(), 1);
@@ -185,30 +188,32 @@ TEST_F(ExportOptsEditorTest, TheUsersChoiceIsStoredBitByBit)
 TEST_F(ExportOptsEditorTest, OnlyConditionsFilesShowTheirFixedChoiceAndLeaveTheKey)
 {
     StoreFlags(u"2");  // the sample log only: captions off
-    EXPECT_FALSE(Run(false, false, true, true, [](CExportOptsEditor& dlg) {
+    const bool bCancelled = Run(false, false, true, true, [](CExportOptsEditor& dlg) {
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_PARAMETERS), (SBox{true, false}));
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_PASS_ON), (SBox{true, true}));
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_SAMPLE_LOG), (SBox{false, false}));
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_COLLECTED), (SBox{false, false}));
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_COLLECTED_READINGS), (SBox{false, false}));
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_CAPTIONS), (SBox{false, true}));
-    }));
+    });
+    EXPECT_FALSE(bCancelled);
     EXPECT_EQ(StoredFlags(), "2");
     EXPECT_EQ(m_Options.ParameterParts(), 1);
     EXPECT_EQ(m_Options.PassOn(), 1);
     EXPECT_EQ(m_Options.SampleLog(), 0);
 
     // Files of no kind with parts: the pass-on option is off and disabled.
-    EXPECT_FALSE(Run(false, false, false, true, [](CExportOptsEditor& dlg) {
+    const bool bCancelled2 = Run(false, false, false, true, [](CExportOptsEditor& dlg) {
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_PASS_ON), (SBox{false, false}));
-    }));
+    });
+    EXPECT_FALSE(bCancelled2);
     EXPECT_EQ(StoredFlags(), "2");
 }
 
 TEST_F(ExportOptsEditorTest, OnlyMethodFilesTakeTheKeyAndThePassOnBoxFollowsTheParameterParts)
 {
     StoreFlags(u"36");  // parameter parts and pass-on
-    EXPECT_FALSE(Run(true, false, true, true, [](CExportOptsEditor& dlg) {
+    const bool bCancelled = Run(true, false, true, true, [](CExportOptsEditor& dlg) {
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_PARAMETERS), (SBox{true, false}));
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_PASS_ON), (SBox{true, true}));
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_SAMPLE_LOG), (SBox{false, false}));
@@ -216,24 +221,27 @@ TEST_F(ExportOptsEditorTest, OnlyMethodFilesTakeTheKeyAndThePassOnBoxFollowsTheP
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_CAPTIONS), (SBox{false, true}));
         ASSERT_TRUE(platform::test::ClickControl(&dlg, IDC_EXPOPT_CAPTIONS));
         platform::PumpMessages();
-    }));
+    });
+    EXPECT_FALSE(bCancelled);
     EXPECT_EQ(StoredFlags(), "37");
 
     StoreFlags(u"1");  // parameter parts off: pass-on disabled with it
-    EXPECT_FALSE(Run(true, false, true, true, [](CExportOptsEditor& dlg) {
+    const bool bCancelled2 = Run(true, false, true, true, [](CExportOptsEditor& dlg) {
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_PARAMETERS), (SBox{false, false}));
         EXPECT_EQ(Box(dlg, IDC_EXPOPT_PASS_ON), (SBox{false, false}));
-    }));
+    });
+    EXPECT_FALSE(bCancelled2);
     EXPECT_EQ(StoredFlags(), "1");
 }
 
 TEST_F(ExportOptsEditorTest, CancelWritesNothingAndAbandonsTheRun)
 {
     StoreFlags(u"5");
-    EXPECT_TRUE(Run(true, true, true, false, [](CExportOptsEditor& dlg) {
+    const bool bCancelled = Run(true, true, true, false, [](CExportOptsEditor& dlg) {
         ASSERT_TRUE(platform::test::ClickControl(&dlg, IDC_EXPOPT_SAMPLE_LOG));
         platform::PumpMessages();
-    }));
+    });
+    EXPECT_TRUE(bCancelled);
     EXPECT_EQ(StoredFlags(), "5");
     RemoveSettings();
     EXPECT_TRUE(Run(true, true, true, false));
@@ -246,7 +254,7 @@ TEST_F(ExportOptsEditorTest, TheDestinationIsEditedBesideTheOptions)
     std::filesystem::create_directories(folder);
     m_Dest = CReportDest(REPORT_DEST_PRINTER, CFileSpec(CStr(folder.u16string() + u"/*.rep")), 1, 2, 0, 1);
     StoreFlags(u"63");
-    EXPECT_FALSE(Run(true, true, true, true, [&](CExportOptsEditor& dlg) {
+    const bool bCancelled = Run(true, true, true, true, [&](CExportOptsEditor& dlg) {
         ASSERT_NE(dlg.GetDestEditor(), nullptr);
         EXPECT_TRUE(static_cast<CButton*>(dlg.GetDlgItem(IDC_RPTDEST_PRINTER))->GetCheck() == BST_CHECKED);
         EXPECT_TRUE(dlg.GetDlgItem(IDC_RPTDEST_COPIES)->IsWindowEnabled());
@@ -260,7 +268,8 @@ TEST_F(ExportOptsEditorTest, TheDestinationIsEditedBesideTheOptions)
         EXPECT_FALSE(dlg.GetDlgItem(IDC_RPTDEST_SPIN)->IsWindowEnabled());
         ASSERT_TRUE(platform::test::ChooseListEntry(&dlg, IDC_RPTDEST_FORMAT, 3));
         platform::PumpMessages();
-    }));
+    });
+    EXPECT_FALSE(bCancelled);
     EXPECT_EQ(m_Dest.GetKind(), REPORT_DEST_FILE);
     EXPECT_EQ(m_Dest.GetFileSpec().GetExtension().ToUtf8(), ".txt");
     EXPECT_EQ(StoredFlags(), "63");

@@ -120,7 +120,7 @@ protected:
 TEST_F(HOAEditorTest, SamplesAreListedByTemperatureOnceEachWithEveryQuantityChecked)
 {
     auto pDlg = Make();
-    EXPECT_TRUE(Run(*pDlg, [&](CHOAReportEditor& dlg) {
+    const bool bOK = Run(*pDlg, [&](CHOAReportEditor& dlg) {
         EditQuantities(dlg, [](CHOAVolumeEditor& editor) { editor.ApplyRange(10.0, 30.0, 3); });
         // Files that cannot be read as samples have the temperature 0 and
         // keep the order in which they were added; a path comes in once.
@@ -145,7 +145,8 @@ TEST_F(HOAEditorTest, SamplesAreListedByTemperatureOnceEachWithEveryQuantityChec
         EXPECT_TRUE(dlg.IsQuantityShared(2));
         SaveShot(&dlg, "hoa_report_editor.png");
         EXPECT_TRUE(platform::test::ClickControl(&dlg, IDOK));
-    }));
+    });
+    EXPECT_TRUE(bOK);
     // OK wrote the set-up, which the next opening reads.
     ASSERT_TRUE(fs::exists(StateFile()));
     CHOADefinition back;
@@ -192,7 +193,7 @@ TEST_F(HOAEditorTest, AFailedReportLeavesTheDialogUsableAndWritesTheState)
     CHenrySource source;
     auto pDlg = Make();
     pDlg->SetSampleSource(&source);
-    EXPECT_FALSE(Run(*pDlg, [&](CHOAReportEditor& dlg) {
+    const bool bOK = Run(*pDlg, [&](CHOAReportEditor& dlg) {
         EditQuantities(dlg, [](CHOAVolumeEditor& editor) { editor.ApplyRange(100.0, 300.0, 3); });
         dlg.AddSample(CStr(u"/data/298.15.SMP"), 298.15, CStr(u"111"));
         dlg.GetGrid()->Refresh();
@@ -207,7 +208,8 @@ TEST_F(HOAEditorTest, AFailedReportLeavesTheDialogUsableAndWritesTheState)
         EXPECT_TRUE(fs::exists(StateFile()));
         fs::remove(StateFile());
         EXPECT_TRUE(platform::test::ClickControl(&dlg, IDCANCEL));
-    }));
+    });
+    EXPECT_FALSE(bOK);
     // Cancel writes nothing.
     EXPECT_FALSE(fs::exists(StateFile()));
 }
@@ -302,7 +304,7 @@ protected:
 TEST_F(HOAVolumeEditorTest, RangeFillInsertAppendAndDelete)
 {
     std::vector<double> list = {kHOAQuantityDefault};
-    EXPECT_TRUE(RunEditor(list, m_pTop, [&](CHOAVolumeEditor& editor) {
+    const bool bOK = RunEditor(list, m_pTop, [&](CHOAVolumeEditor& editor) {
         CHOAVolumeGrid& grid = *editor.GetGrid();
         // The range dialog, as the user fills it in.
         platform::test::OnNextModalDialog([](CDialog& range) {
@@ -348,14 +350,15 @@ TEST_F(HOAVolumeEditorTest, RangeFillInsertAppendAndDelete)
         EXPECT_EQ(Cells(editor).size(), 1u);
         EXPECT_FALSE(grid.InsertRow(0));
         EXPECT_TRUE(platform::test::ClickControl(&editor, IDOK));
-    }));
+    });
+    EXPECT_TRUE(bOK);
 }
 
 TEST_F(HOAVolumeEditorTest, OutOfOrderEntriesBlockOKAndCancelRestoresTheList)
 {
     const auto pLog = RecordLog();
     std::vector<double> list = {5.0, 7.0};
-    EXPECT_FALSE(RunEditor(list, m_pTop, [&](CHOAVolumeEditor& editor) {
+    const bool bOK = RunEditor(list, m_pTop, [&](CHOAVolumeEditor& editor) {
         CHOAVolumeGrid& grid = *editor.GetGrid();
         editor.ApplyRange(1.0, 2.0, 2);
         EXPECT_EQ(list, (std::vector<double>{1.0, 2.0, 5.0, 7.0}));
@@ -373,7 +376,8 @@ TEST_F(HOAVolumeEditorTest, OutOfOrderEntriesBlockOKAndCancelRestoresTheList)
         grid.DeleteAllRows();
         EXPECT_EQ(list, (std::vector<double>{kHOAQuantityDefault}));
         EXPECT_TRUE(platform::test::ClickControl(&editor, IDCANCEL));
-    }));
+    });
+    EXPECT_FALSE(bOK);
     EXPECT_EQ(list, (std::vector<double>{5.0, 7.0}));
 }
 
@@ -383,7 +387,7 @@ TEST_F(HOAVolumeEditorTest, QuantityListsAreSavedAndLoadedSorted)
     const fs::path file = m_folder / "list.QNT";
     halden::test::WriteFileText(file, "3\r\n1\r\n2\r\n");
     std::vector<double> list = {kHOAQuantityDefault};
-    EXPECT_TRUE(RunEditor(list, m_pTop, [&](CHOAVolumeEditor& editor) {
+    const bool bOK = RunEditor(list, m_pTop, [&](CHOAVolumeEditor& editor) {
         EXPECT_TRUE(editor.LoadListPath(CStr::FromUtf8(file.string())));
         EXPECT_EQ(list, (std::vector<double>{1.0, 2.0, 3.0}));
         EXPECT_EQ(Cells(editor).size(), 3u);
@@ -393,7 +397,8 @@ TEST_F(HOAVolumeEditorTest, QuantityListsAreSavedAndLoadedSorted)
         EXPECT_EQ(pLog->posts.back().text, CannotOpen(m_folder / "none.QNT"));
         EXPECT_EQ(list, (std::vector<double>{1.0, 2.0, 3.0}));
         EXPECT_TRUE(platform::test::ClickControl(&editor, IDOK));
-    }));
+    });
+    EXPECT_TRUE(bOK);
     std::string text;
     ASSERT_EQ(LoadTextFile((m_folder / "out.QNT").string(), text), 0);
     std::vector<double> back;

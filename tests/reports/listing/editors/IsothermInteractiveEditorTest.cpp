@@ -498,7 +498,6 @@ TEST_F(IsothermInteractiveEditorTest, OnlyAnEnteredSampleImportsPoints)
     EXPECT_FALSE(Enabled(pEditor, IDC_ISO_IMPORT_CLIPBOARD));
     // A measured sample keeps its measured free-space modes.
     EXPECT_TRUE(Enabled(pEditor, IDC_ISO_PO_AND_T));
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
 TEST_F(IsothermInteractiveEditorTest, CollectedDataChangesRedrawTheGraphs)

@@ -206,7 +206,6 @@ TEST_F(SummaryEditorTest, CheckRowsAndTheirDialog)
     ASSERT_NE(copy.Write(after), 0);
     EXPECT_EQ(after.str(), before.str());
     EXPECT_EQ(m_pType->m_PassFail[1].m_LowerLimit.GetFormatter(), &DPoreVolume::Formatter());
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
 TEST_F(SummaryEditorTest, ATemplateWithoutClearAllGetsNeitherSelectAllNorClearAll)
@@ -287,7 +286,6 @@ TEST_F(SummaryEditorTest, TheLimitFieldsFormatByTheChosenKindsQuantity)
     });
     pEditor->EditCheck(0);
     EXPECT_EQ(m_pType->m_PassFail[0].m_UpperLimit.GetValue(), 123.456789);
-    EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
 TEST_F(SummaryEditorTest, EditOpensTheEditorInAFrame)
