@@ -271,7 +271,7 @@ TEST_F(ExportOptsEditorTest, TheDestinationIsEditedBesideTheOptions)
     });
     EXPECT_FALSE(bCancelled);
     EXPECT_EQ(m_Dest.GetKind(), REPORT_DEST_FILE);
-    EXPECT_EQ(m_Dest.GetFileSpec().GetExtension().ToUtf8(), ".txt");
+    EXPECT_EQ(m_Dest.GetFileSpec().GetExtension().ToUtf8(), ".TXT");
     EXPECT_EQ(StoredFlags(), "63");
 }
 
