@@ -44,6 +44,7 @@ constexpr DWORD kPointsReady = 504;
 constexpr DWORD kSampleMass = 4;
 constexpr DWORD kMeasureFreeSpace = 33;
 constexpr DWORD kNoSaturation = 64;
+constexpr DWORD kSaturationPressure = 68;
 constexpr DWORD kWaitOperator = 231;
 constexpr DWORD kPointCount = 236;
 constexpr DWORD kAdsorptionCount = 238;
@@ -109,6 +110,12 @@ void CSimulateOper::ResetPort(int nPort)
     std::memset(m_Status + kFreeSpaceReady + 4 * nPort, 0, 4);
     std::memset(m_Status + kSaturationReady + 4 * nPort, 0, 4);
     std::memset(m_Status + kPointsReady + 4 * nPort, 0, 4);
+}
+
+float CSimulateOper::RunSaturationPressure(int nPort) const
+{
+    const float po = GetFloat(m_Ports[nPort].block.data() + kSaturationPressure);
+    return po > 0.0F && std::isfinite(po) ? po : kDefaultSaturationPressure;
 }
 
 int CSimulateOper::TotalPoints(int nPort) const
@@ -289,7 +296,7 @@ void CSimulateOper::Advance(int nPort)
 void CSimulateOper::MeasureSaturation(int nPort)
 {
     SPort& port = m_Ports[nPort];
-    PutFloat(port.r104 + 4, GetFloat(port.r104 + 4) + 1.0F);
+    PutFloat(port.r104 + 4, RunSaturationPressure(nPort));
     PutU16(port.r104 + 2, static_cast<WORD>(GetU16(port.r104 + 2) + 1));
     PutI32(port.r104 + 8, TimeTag(nPort));
     BYTE* ready = m_Status + kSaturationReady + 4 * nPort;
@@ -307,8 +314,12 @@ void CSimulateOper::TakePoint(int nPort)
         return;
     const BYTE* block = port.block.data();
     const float t = GetFloat(block + kTargets + 4 * k);
-    const float s = 741.0F + static_cast<float>(nPort) + 0.1F * static_cast<float>(k);
-    const float p = t * 760.0F + static_cast<float>(nPort);
+    // The tube and the point agree on the saturation pressure, so whichever
+    // way the program takes p° (entered, measured once, measured with every
+    // point, or the per-point readings shifted through the single one) the
+    // point lies at its target relative pressure.
+    const float s = RunSaturationPressure(nPort);
+    const float p = t * s;
     const float q = p / 10.0F;
     // The status item is the quantity adsorbed per gram, as the status views
     // show it (cm³/g STP): the amount q - p / 40 over the block's sample
@@ -342,7 +353,7 @@ void CSimulateOper::TakePoint(int nPort)
     r[3] = r[4] = r[5] = 1;
     PutU16(r + kPointsTaken, static_cast<WORD>(k + 1));
     PutFloat(r + kPressure, p);
-    PutFloat(r + kRelative, p / s);
+    PutFloat(r + kRelative, t);
     PutFloat(r + kThird, third);
     PutFloat(r + kSaturation, s);
     BYTE* ready = m_Status + kPointsReady + 4 * nPort;
