@@ -267,19 +267,23 @@ void CSimulateOper::MoveReadings()
         share(r[0], r[4]);
     if (open(15))
         r[5] = r[0];
-    // A port under analysis reads the pressure of its last point, and the
-    // saturation-pressure tube the saturation pressure measured with it (of
-    // the highest such port), in both groups of readings: the tube shows
-    // the p° that the port's status reports.
+    // A port under analysis reads the pressure of its last point, and so
+    // does the manifold, which measured the dose; the saturation-pressure
+    // tube reads the saturation pressure measured with it (of the highest
+    // such port): the tube shows the p° that the port's status reports.
     for (int i = 0; i < kPorts; ++i)
         if (Record(i)[kActive] != 0 && GetU16(Record(i) + kPointsTaken) != 0) {
             r[i + 1] = GetFloat(Record(i) + kPressure);
+            r[0] = r[i + 1];
             r[kTubeReading] = GetFloat(Record(i) + kSaturation);
-            PutFloat(m_Status + kSecondReadingsAt + 4 * static_cast<DWORD>(kTubeReading), r[kTubeReading]);
         }
 
-    for (int i = 0; i < kReadings; ++i)
+    // Both groups hold the same transducers: the second reads what the
+    // first does.
+    for (int i = 0; i < kReadings; ++i) {
         PutFloat(m_Status + kReadingsAt + 4 * static_cast<DWORD>(i), r[i]);
+        PutFloat(m_Status + kSecondReadingsAt + 4 * static_cast<DWORD>(i), r[i]);
+    }
 }
 
 void CSimulateOper::Advance(int nPort)

@@ -90,8 +90,9 @@ public:
     static constexpr float kReading = 735.0F;
     static constexpr int kReadings = 6;
     static constexpr DWORD kReadingsAt = 8;
-    // The second group of the same readings, and the place of the
-    // saturation-pressure tube's reading in each group.
+    // The second group of the same readings (it reads what the first does
+    // after every poll), and the place of the saturation-pressure tube's
+    // reading in each group.
     static constexpr DWORD kSecondReadingsAt = 40;
     static constexpr int kTubeReading = 4;
     static constexpr float kSupplyPressure = 800.0F;

@@ -48,14 +48,20 @@ def labels_of(window):
     return [text_of(n) or name_of(n) for n in walk(window, depth=12) if showing(n) and role_of(n) == "label"]
 
 
-def readings_po(window):
-    """The two readings the All readings window shows on its p° line (the
-    label "p°:" and the two values after it), or None."""
+def readings_line(window, pattern):
+    """The two readings the All readings window shows on the line whose
+    label matches the pattern (the label and the two values after it), or
+    None."""
     texts = labels_of(window)
     for i, text in enumerate(texts):
-        if re.match(r"^(p°|Po):$", text.strip()) and i + 2 < len(texts):
+        if re.match(pattern, text.strip()) and i + 2 < len(texts):
             return texts[i + 1].strip(), texts[i + 2].strip()
     return None
+
+
+def readings_po(window):
+    """The two readings of the All readings window's p° line, or None."""
+    return readings_line(window, r"^(p°|Po):$")
 
 
 def number(text):
@@ -71,7 +77,8 @@ def journey_all_readings(session):
     own title, every line's unit inside it, and once the run has ended its
     p° line shows the saturation pressure the analyzer's p° tube read, the
     p° of the run (760 mmHg entered), which the status window goes on
-    showing too."""
+    showing too, and its manifold line the pressure of port 1's last point,
+    each line's two readings alike."""
     run = add_demonstration_analyzer(session)
     default_sample_for_analysis(run)
     start_analysis(run)
@@ -115,6 +122,17 @@ def journey_all_readings(session):
     values = wait_for("the All Readings window's p° line at the run's p° (760 mmHg)", measured,
                       seen=lambda: seen.get("readings"))
     note("the status window: p° %s mmHg; All Readings: p° %s" % (cells[PO], values))
+    # The manifold measured the doses: after the run it reads the pressure
+    # of port 1's last point, as port 1 does, and each line's second reading
+    # is its first (the same transducer), not what it read at the start.
+    lines = {label: readings_line(window, "^" + re.escape(label) + "$") for label in ("Manifold:", "Port 1:")}
+    note("All Readings after the run: %s" % lines)
+    for label, pair in lines.items():
+        check(pair is not None and number(pair[0]) is not None and pair[0] == pair[1],
+              "the All Readings window's %r line reads %s: its second reading is not its first" % (label, pair))
+    manifold, port = number(lines["Manifold:"][0]), number(lines["Port 1:"][0])
+    check(manifold != 1000.0 and manifold == port,
+          "after the run the manifold reads %s mmHg, port 1's last point %s mmHg" % (manifold, port))
     # Brought to the front (the analysis window's review came over it), its
     # picture: the readings as text on the window's ground.
     run.menu("Window")

@@ -290,6 +290,42 @@ TEST_F(SimulateOperTest, AThreePointRun)
     EXPECT_EQ(NWire::GetU16(sim.GetStatusBlock() + 506 + 4 * nPort), 2);
 }
 
+// While a port takes its points, the manifold reads the pressure of the
+// port's last point, and the second group of readings reads what the first
+// does after every poll, through the run and after it.
+TEST_F(SimulateOperTest, TheManifoldAndBothReadingGroupsFollowARun)
+{
+    nPollMs = 20000;
+    const int nPort = 2;
+    const Bytes block = Block(nPort, 3);
+    ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &notify));
+    Settle();
+    sim.StartAnalysis(1 << nPort);
+    const auto reading = [this](DWORD at, int i) { return NWire::GetFloat(sim.GetStatusBlock() + at + 4 * i); };
+    std::vector<float> manifold;
+    int nTicks = 0;
+    while (sim.GetStatusBlock()[324 + 52 * nPort + 2] != 0 && nTicks < 100) {
+        Poll();
+        ++nTicks;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(reading(40, i), reading(8, i)) << "poll " << nTicks << ", reading " << i;
+        if (manifold.empty() || manifold.back() != reading(8, 0))
+            manifold.push_back(reading(8, 0));
+    }
+    // 1000 mmHg until the first point, then each point's p = t x 760 + 0.
+    std::vector<float> expected{1000.0F};
+    for (int k = 0; k < 3; ++k)
+        expected.push_back(0.1F * static_cast<float>(k + 1) * 760.0F);
+    ASSERT_EQ(manifold.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_FLOAT_EQ(manifold[k], expected[k]) << k;
+    // The run over, the readings stay where the run left them.
+    Poll();
+    EXPECT_FLOAT_EQ(reading(8, 0), expected.back());
+    EXPECT_EQ(reading(40, 0), reading(8, 0));
+    EXPECT_EQ(reading(40, nPort + 1), reading(8, nPort + 1));
+}
+
 // The port record's quantity (float at 36) is the quantity adsorbed per
 // gram, the unit the status views give it: the point's amount q = p / 10
 // less p / 40, over the sample mass of the port's block (offset 4); no
