@@ -34,9 +34,9 @@ constexpr int kDegas = 1;
 
 const STest kTests[] = {
     {"Demo Service Test.SVT", kAnalyzer, u"Manifold Pressures",
-     u"Records the manifold pressures and stores four readings."},
+     u"Stores four readings of the manifold pressures."},
     {"Demo Diagnostic.SVT", kAnalyzer, u"Manifold Pressures",
-     u"Diagnostic: records the manifold pressures and stores four readings."},
+     u"Diagnostic: stores four readings of the manifold pressures."},
     {"Demo Service Test.SVT-Kex", kDegas, u"Port 1 Heating",
      u"Stores four readings of two channels while port 1 heats to 150 C."},
     {"Demo Diagnostic.SVT-Kex", kDegas, u"Port 1 Heating",
@@ -47,23 +47,20 @@ const STest kTests[] = {
 const char16_t* const kAnalyzerSet = u"Stored";
 const char16_t* const kDegasSet = u"Heating";
 
-// The analyzer: "Pressures" (channels 0 and 1) recorded from the start,
-// then four stored readings of "Stored" (channels 0 to 2).
+// The analyzer: four stored readings of "Stored" (channels 0 to 2). The
+// readings are taken when the step runs, so the rows come as fast as the
+// analyzer walks the repeat block; no step names an interval that the
+// rows would not keep.
 bool BuildAnalyzerScript(CScrAnlScript& script)
 {
-    auto pStart = std::make_unique<CScrAnlRecordStart>();
-    pStart->GetRecordData().SetNameAndSelection(CStr(u"Pressures"), {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    pStart->RegisterRecordSet(script.GetRecordDataRegistry());
-    if (!NScrScriptEditing::InsertStep(script, std::move(pStart), 0))
-        return false;
     auto pRepeat = std::make_unique<CScrAnlRepeatStart>();
     pRepeat->m_Count = UIScrRepeatCount(4);
-    if (!NScrScriptEditing::InsertStep(script, std::move(pRepeat), 1))
+    if (!NScrScriptEditing::InsertStep(script, std::move(pRepeat), 0))
         return false;
     auto pStore = std::make_unique<CScrAnlStoreRecording>();
     pStore->GetRecordData().SetNameAndSelection(CStr(kAnalyzerSet), {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     pStore->RegisterRecordSet(script.GetRecordDataRegistry());
-    return script.InsertStep(std::move(pStore), 2);
+    return script.InsertStep(std::move(pStore), 1);
 }
 
 // The degas unit: port 1 heated to 150 C, then four times a wait of one
@@ -94,14 +91,15 @@ bool BuildDegasScript(CScrAnlScript& script)
 }
 
 // A data report of the set: a table of its first two channels and, for the
-// analyzer, a graph of its first channel.
+// analyzer, a graph of its first channel. The table's time column and the
+// graph's time axis both count from the first row, so the two agree.
 bool AddDataReport(CScrSample& sample, const STest& test, const char16_t* pszSet)
 {
     auto pData = std::make_unique<CScrRptData>(test.nKind);
     pData->SetTitle(CStr(test.pszTitle));
     pData->SetRecordSetName(CStr(pszSet));
     auto pTable = std::make_unique<CScrRptTable>(test.nKind);
-    pTable->SetColumn(0, CScrRptTable::COLUMN_TIME, 0);
+    pTable->SetColumn(0, CScrRptTable::COLUMN_ELAPSED, 0);
     pTable->SetColumn(1, CScrRptTable::COLUMN_CHANNEL, 0);
     pTable->SetColumn(2, CScrRptTable::COLUMN_CHANNEL, 1);
     for (int c = 3; c < CScrRptTable::kColumns; ++c)
@@ -112,6 +110,7 @@ bool AddDataReport(CScrSample& sample, const STest& test, const char16_t* pszSet
     if (test.nKind == kAnalyzer) {
         auto pGraph = std::make_unique<CScrRptGraph>(test.nKind);
         pGraph->m_Channels[1] = 0;
+        pGraph->m_wXKind = CScrRptGraph::X_ELAPSED;
         pItem.reset(pGraph.release());
         if (!pData->InsertItem(pItem, 1))
             return false;

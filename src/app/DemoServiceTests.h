@@ -7,10 +7,10 @@
 // file's own writer into the program folder (the folder of the service
 // tests and of the diagnostic templates until the user picks others).
 //
-// The analyzer's tests record the manifold pressures and store four
-// readings of three channels; the degas unit's heat port 1 to 150 C and
-// store four readings of two channels a second apart. Each test carries a data
-// report with a table of what it recorded.
+// The analyzer's tests store four readings of three channels; the degas
+// unit's heat port 1 to 150 C and store four readings of two channels, with
+// a wait of a second before each. Each test carries a data report with a
+// table of what it recorded.
 #include <filesystem>
 #include <span>
 #include <string>

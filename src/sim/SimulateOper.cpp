@@ -44,6 +44,7 @@ constexpr DWORD kPointsReady = 504;
 constexpr DWORD kSampleMass = 4;
 constexpr DWORD kMeasureFreeSpace = 33;
 constexpr DWORD kNoSaturation = 64;
+constexpr DWORD kSaturationPressure = 68;
 constexpr DWORD kWaitOperator = 231;
 constexpr DWORD kPointCount = 236;
 constexpr DWORD kAdsorptionCount = 238;
@@ -109,6 +110,12 @@ void CSimulateOper::ResetPort(int nPort)
     std::memset(m_Status + kFreeSpaceReady + 4 * nPort, 0, 4);
     std::memset(m_Status + kSaturationReady + 4 * nPort, 0, 4);
     std::memset(m_Status + kPointsReady + 4 * nPort, 0, 4);
+}
+
+float CSimulateOper::RunSaturationPressure(int nPort) const
+{
+    const float po = GetFloat(m_Ports[nPort].block.data() + kSaturationPressure);
+    return po > 0.0F && std::isfinite(po) ? po : kDefaultSaturationPressure;
 }
 
 int CSimulateOper::TotalPoints(int nPort) const
@@ -260,19 +267,23 @@ void CSimulateOper::MoveReadings()
         share(r[0], r[4]);
     if (open(15))
         r[5] = r[0];
-    // A port under analysis reads the pressure of its last point, and the
-    // saturation-pressure tube the saturation pressure measured with it (of
-    // the highest such port), in both groups of readings: the tube shows
-    // the p° that the port's status reports.
+    // A port under analysis reads the pressure of its last point, and so
+    // does the manifold, which measured the dose; the saturation-pressure
+    // tube reads the saturation pressure measured with it (of the highest
+    // such port): the tube shows the p° that the port's status reports.
     for (int i = 0; i < kPorts; ++i)
         if (Record(i)[kActive] != 0 && GetU16(Record(i) + kPointsTaken) != 0) {
             r[i + 1] = GetFloat(Record(i) + kPressure);
+            r[0] = r[i + 1];
             r[kTubeReading] = GetFloat(Record(i) + kSaturation);
-            PutFloat(m_Status + kSecondReadingsAt + 4 * static_cast<DWORD>(kTubeReading), r[kTubeReading]);
         }
 
-    for (int i = 0; i < kReadings; ++i)
+    // Both groups hold the same transducers: the second reads what the
+    // first does.
+    for (int i = 0; i < kReadings; ++i) {
         PutFloat(m_Status + kReadingsAt + 4 * static_cast<DWORD>(i), r[i]);
+        PutFloat(m_Status + kSecondReadingsAt + 4 * static_cast<DWORD>(i), r[i]);
+    }
 }
 
 void CSimulateOper::Advance(int nPort)
@@ -289,7 +300,7 @@ void CSimulateOper::Advance(int nPort)
 void CSimulateOper::MeasureSaturation(int nPort)
 {
     SPort& port = m_Ports[nPort];
-    PutFloat(port.r104 + 4, GetFloat(port.r104 + 4) + 1.0F);
+    PutFloat(port.r104 + 4, RunSaturationPressure(nPort));
     PutU16(port.r104 + 2, static_cast<WORD>(GetU16(port.r104 + 2) + 1));
     PutI32(port.r104 + 8, TimeTag(nPort));
     BYTE* ready = m_Status + kSaturationReady + 4 * nPort;
@@ -307,8 +318,12 @@ void CSimulateOper::TakePoint(int nPort)
         return;
     const BYTE* block = port.block.data();
     const float t = GetFloat(block + kTargets + 4 * k);
-    const float s = 741.0F + static_cast<float>(nPort) + 0.1F * static_cast<float>(k);
-    const float p = t * 760.0F + static_cast<float>(nPort);
+    // The tube and the point agree on the saturation pressure, so whichever
+    // way the program takes p° (entered, measured once, measured with every
+    // point, or the per-point readings shifted through the single one) the
+    // point lies at its target relative pressure.
+    const float s = RunSaturationPressure(nPort);
+    const float p = t * s;
     const float q = p / 10.0F;
     // The status item is the quantity adsorbed per gram, as the status views
     // show it (cm³/g STP): the amount q - p / 40 over the block's sample
@@ -342,7 +357,7 @@ void CSimulateOper::TakePoint(int nPort)
     r[3] = r[4] = r[5] = 1;
     PutU16(r + kPointsTaken, static_cast<WORD>(k + 1));
     PutFloat(r + kPressure, p);
-    PutFloat(r + kRelative, p / s);
+    PutFloat(r + kRelative, t);
     PutFloat(r + kThird, third);
     PutFloat(r + kSaturation, s);
     BYTE* ready = m_Status + kPointsReady + 4 * nPort;

@@ -33,7 +33,8 @@
 //   103 [int32 port][uint16 tag of the first value][uint16 tag of the
 //       second value][float first value][float second value]; the first
 //       value is port + 11.1234 (phase 1), the second port + 28.1234
-//   104 [uint16 port][uint16 count][float saturation pressure][int32 tag]
+//   104 [uint16 port][uint16 count][float saturation pressure][int32 tag];
+//       740 until the first measurement
 //   105 [uint16 port][uint16 count][1000 x (float pressure, int32 tag)]
 //   106 the 104 buffer with the request's value at 2
 //   107 [uint16 port][uint16 points][uint16 adsorption points][2 bytes]
@@ -55,10 +56,18 @@
 // of more than 1000 points runs 1000; a port outside 0 to 2 in a request or
 // a block is ignored.
 //
-// Point k of port n at the block's target t: pressure p = 760 t + n, the
+// The saturation pressure of a run is the p° of the port's block (offset
+// 68: the entered p°, the initial p° of a single measurement, or 1000 with
+// absolute targets), or 760 when the block holds none above 0. The tube
+// reads it whenever it measures (the 104 buffer and every entry of the 105
+// list), so a run reaches its targets whichever of the readings the program
+// takes for p°.
+//
+// Point k of port n at the block's target t: pressure p = t p°, the
 // point's quantity q = p / 10 (the amount of the 107 and 108 points), and
-// in the port record the quantity adsorbed per gram, (q - p / 40) / m with
-// m the block's sample mass (offset 4), or 0 when m is not above 0.
+// in the port record the relative pressure t and the quantity adsorbed per
+// gram, (q - p / 40) / m with m the block's sample mass (offset 4), or 0
+// when m is not above 0.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -81,12 +90,15 @@ public:
     static constexpr float kReading = 735.0F;
     static constexpr int kReadings = 6;
     static constexpr DWORD kReadingsAt = 8;
-    // The second group of the same readings, and the place of the
-    // saturation-pressure tube's reading in each group.
+    // The second group of the same readings (it reads what the first does
+    // after every poll), and the place of the saturation-pressure tube's
+    // reading in each group.
     static constexpr DWORD kSecondReadingsAt = 40;
     static constexpr int kTubeReading = 4;
     static constexpr float kSupplyPressure = 800.0F;
     static constexpr float kVaporPressure = 17.5F;
+    // The saturation pressure of a run whose block gives none.
+    static constexpr float kDefaultSaturationPressure = 760.0F;
     // Run time passes this many times faster than the clock.
     static constexpr std::int64_t kTimeScale = 60;
 
@@ -145,6 +157,8 @@ private:
     void MeasureSaturation(int nPort);
     void TakePoint(int nPort);
     int TotalPoints(int nPort) const;
+    // The p° the port's run measures and doses against.
+    float RunSaturationPressure(int nPort) const;
     // Seconds of run time from the port's start to the tick under way.
     std::int64_t RunSeconds(int nPort) const;
     // The time tag of a reading taken now: minutes of run time since the

@@ -400,3 +400,58 @@ TEST_F(DemoAnalyzerRunTest, TheStatusItemsFollowTheAnalyzersPhases)
 }
 
 } // namespace
+
+// A run on the demonstration analyzer reaches the relative pressures the
+// user targeted, whatever the adsorptive and wherever p° comes from: the
+// entered p°, a single measurement (the option-4 initial p° until it is
+// taken), a measurement with every point, or those shifted through the
+// single one. Each point's p/p° is its target within single precision, and
+// lies between 0 and 1; its pressure is the target times the run's p°.
+struct SPoCase {
+    const char16_t* pszFormula;
+    WORD nPoOption;   // 0 entered, 4 once, 5 with every point, 6 shifted
+    double dPo;       // entered, or the initial p° of a single measurement
+};
+
+void PrintTo(const SPoCase& c, std::ostream* os)
+{
+    *os << CStr(c.pszFormula).ToUtf8() << ", p° option " << c.nPoOption << ", " << c.dPo << " mmHg";
+}
+
+class DemoAnalyzerPoTest : public DemoAnalyzerRunTest, public testing::WithParamInterface<SPoCase> {};
+
+TEST_P(DemoAnalyzerPoTest, ARunReachesItsTargets)
+{
+    const SPoCase& c = GetParam();
+    const std::vector<double> targets = {0.05, 0.1, 0.2, 0.3, 0.5, 0.8, 0.995};
+    std::shared_ptr<CGasAdsSample> sample = RunSample("po.SMP", targets);
+    CGasAdsAnalysisCond& cond = *sample->GetAnalysisCond();
+    cond.GetAdsorptiveData().SetFormula(CStr(c.pszFormula));
+    cond.GetPoAndT().SetPoSelection(c.nPoOption);
+    cond.GetPoAndT().SetPo(c.dPo);
+    CGasAdsCollectedData& data = *sample->GetGasAdsCollectedData();
+    data.SetAnalysisConditions(cond.GetPoAndT(), cond.GetFreespace(), cond.GetAdsorptiveData().GetNonIdealityFactor(),
+                               DPortVolume(0.0));
+    run.SetPortSample(0, sample);
+    RunToTheEnd();
+
+    data.Recalculate(-1, true);
+    const CPressureTable& table = data.GetPressTable().m_Table;
+    ASSERT_EQ(targets.size(), table.GetCount());
+    for (WORD k = 0; k < targets.size(); ++k) {
+        SCOPED_TRACE(k);
+        const double relative = table.GetRow(k).GetValue(1);
+        const double target = static_cast<float>(targets[k]);
+        EXPECT_GT(relative, 0.0);
+        EXPECT_LT(relative, 1.0);
+        EXPECT_NEAR(target, relative, 2e-7 * target);
+        EXPECT_NEAR(target * static_cast<float>(c.dPo), table.GetRow(k).GetValue(0), 2e-7 * target * c.dPo);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AdsorptivesAndPo, DemoAnalyzerPoTest,
+                         testing::Values(SPoCase{u"N2", 0, 760.0}, SPoCase{u"Kr", 0, 2.5},
+                                         SPoCase{u"Ar", 0, 740.25}, SPoCase{u"CO2", 0, 26142.0},
+                                         SPoCase{u"N2", 5, 760.0}, SPoCase{u"Kr", 5, 1.75},
+                                         SPoCase{u"Kr", 4, 2.5}, SPoCase{u"CO2", 4, 26142.0},
+                                         SPoCase{u"Ar", 6, 750.0}, SPoCase{u"N2", 6, 765.5}));

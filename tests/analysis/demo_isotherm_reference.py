@@ -6,9 +6,10 @@ Usage: demo_isotherm_reference.py <port> <mass g> <analysis temperature K>
        <non-ideality factor per mmHg> <free-space factor> <non-ideality correction>
        <port volume cm3> <target> ...
 
-The simulated analyzer, on port i, takes point k at p = t x 760 + i mmHg
-(single precision) and records the amount q = p / 10 cm3 STP; it measures the
-warm free space i + 11.1234 cm3 and the cold one i + 28.1234 cm3. The sample
+The simulated analyzer takes point k at p = t x p° mmHg (single precision),
+p° the sample's entered 760 mmHg, and records the amount q = p / 10 cm3 STP;
+on port i it measures the warm free space i + 11.1234 cm3 and the cold one
+i + 28.1234 cm3. The sample
 keeps each measured free space less its port's volume beyond the standard
 2.77 cm3, and the quantity adsorbed per gram is the recorded amount less the
 gas in the free space, divided by the mass.
@@ -38,7 +39,7 @@ def demonstration_isotherm(port, mass, t, alpha, factor, correction, port_volume
     warm = float(f32(port) + f32(11.1234))
     cold = float(f32(port) + f32(28.1234))
     offset = port_volume - 2.77 if port_volume > 0.0 else 0.0
-    pressures = np.asarray(targets, dtype=np.float32) * f32(760.0) + f32(port)
+    pressures = np.asarray(targets, dtype=np.float32) * f32(760.0)
     amounts = pressures / f32(10.0)
     p = pressures.astype(np.float64)
     a = amounts.astype(np.float64)

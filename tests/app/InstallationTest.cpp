@@ -16,6 +16,7 @@
 #include "app/AnalyzerModels.h"
 #include "app/DemoServiceTests.h"
 #include "app/InstallationData.h"
+#include "degas/unit/ScrDGXSteps.h"
 #include "gas/GasAdsAdsorptiveData.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/DFTReportType.h"
@@ -374,6 +375,9 @@ TEST_F(InstallationTest, TheDemonstrationServiceTestsAreTestFilesOfTheirUnits)
     std::string output;
     ASSERT_EQ(Install(&output), 0) << output;
     NDemoServiceTests::RegisterTestKinds();
+    // The step kinds afresh: another test may have released them.
+    InstallHaldenScriptKind();
+    RegisterDegixScriptKind();
     CFileManager manager(CStr(NAnalyzerModels::kCurrentModel), true);
     int nAnalyzer = 0;
     int nDegas = 0;
@@ -387,7 +391,7 @@ TEST_F(InstallationTest, TheDemonstrationServiceTestsAreTestFilesOfTheirUnits)
         EXPECT_EQ(sample.GetCode(), CScrSample::CodeOfKind(test.nKind));
         ASSERT_NE(sample.GetSampleInfo(), nullptr);
         EXPECT_EQ(sample.GetSampleInfo()->GetDescription(), CStr(test.pszText));
-        EXPECT_GE(sample.GetConditions()->GetScript().GetStepCount(), 4);
+        EXPECT_GE(sample.GetConditions()->GetScript().GetStepCount(), 3);
         // (Its data report is read with the report kinds of the program's
         // start: the service-test journeys run it.)
         EXPECT_NE(sample.GetReportOptions(), nullptr);

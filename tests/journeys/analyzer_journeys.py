@@ -325,8 +325,8 @@ def journey_analysis_to_report(session):
         check(name in tabs, "the report window shows no %r: %s" % (name, tabs))
     text = save_report_as_text(run, session, reports)
 
-    # The isotherm: the analyzer's points, p = target x 760 mmHg (+ the
-    # port's index, 0 for port 1) against a saturation pressure of 760 mmHg;
+    # The isotherm: the analyzer's points, p = target x 760 mmHg, the p°
+    # entered, against that saturation pressure;
     # each quantity the amount the analyzer recorded (p / 10 cm³) less the
     # gas in the free space it measured (warm 11.1234 cm³, cold 28.1234 cm³),
     # per gram of the 0.5 g sample, computed by numpy.

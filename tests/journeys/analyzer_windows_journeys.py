@@ -24,11 +24,13 @@ from halden_desktop import (check, checked, children, extents, name_of, note, ro
 from journeys import field_after, sample_frame, save_and_close  # noqa: E402
 from analyzer_journeys import (RUN_DEADLINE, add_demonstration_analyzer, default_sample_for_analysis,  # noqa: E402
                                document_window, inside, port_status, report_text, start_analysis,
-                               status_window)
+                               status_window, table_after)
 from schematic_journeys import menu_when_enabled  # noqa: E402
 from runs_journeys import start_and_finish  # noqa: E402
 
 PO = "p° (mmHg)"
+# The p° of krypton at the bath a user enters for a krypton analysis.
+KRYPTON_PO = "2.5"
 # The diagnostics view: a dark grey ground with a white box for each of the
 # analyzer's four counters (pump service, analyses, outgas rate 140 pixels
 # wide; the nitrogen p° statistics 220), 15 pixels apart in one row.
@@ -46,14 +48,20 @@ def labels_of(window):
     return [text_of(n) or name_of(n) for n in walk(window, depth=12) if showing(n) and role_of(n) == "label"]
 
 
-def readings_po(window):
-    """The two readings the All readings window shows on its p° line (the
-    label "p°:" and the two values after it), or None."""
+def readings_line(window, pattern):
+    """The two readings the All readings window shows on the line whose
+    label matches the pattern (the label and the two values after it), or
+    None."""
     texts = labels_of(window)
     for i, text in enumerate(texts):
-        if re.match(r"^(p°|Po):$", text.strip()) and i + 2 < len(texts):
+        if re.match(pattern, text.strip()) and i + 2 < len(texts):
             return texts[i + 1].strip(), texts[i + 2].strip()
     return None
+
+
+def readings_po(window):
+    """The two readings of the All readings window's p° line, or None."""
+    return readings_line(window, r"^(p°|Po):$")
 
 
 def number(text):
@@ -67,9 +75,10 @@ def journey_all_readings(session):
     """Unit 1 > All readings during and after a demonstration analysis: the
     window opens whole inside the window area at its opening size, with its
     own title, every line's unit inside it, and once the run has ended its
-    p° line shows the saturation pressure the analyzer measured (the
-    demonstration analyzer's p° tube reads 741 to 744 mmHg), while the status
-    window goes on showing the p° the sample's report uses (760 entered)."""
+    p° line shows the saturation pressure the analyzer's p° tube read, the
+    p° of the run (760 mmHg entered), which the status window goes on
+    showing too, and its manifold line the pressure of port 1's last point,
+    each line's two readings alike."""
     run = add_demonstration_analyzer(session)
     default_sample_for_analysis(run)
     start_analysis(run)
@@ -104,15 +113,26 @@ def journey_all_readings(session):
 
     def measured():
         # The tube keeps the last p° it measured after the run: one value on
-        # every p° line, a saturation pressure of nitrogen at the bath.
+        # every p° line, the p° of the run.
         seen["readings"] = readings_po(window)
         values = [number(v) for v in seen["readings"] or ()]
         if not values or any(v is None for v in values) or max(values) - min(values) > 0.006:
             return None
-        return values if 735.0 <= values[0] <= 750.0 else None
-    values = wait_for("the All Readings window's p° line at the measured p° (735 to 750 mmHg)", measured,
+        return values if abs(values[0] - 760.0) <= 0.006 else None
+    values = wait_for("the All Readings window's p° line at the run's p° (760 mmHg)", measured,
                       seen=lambda: seen.get("readings"))
     note("the status window: p° %s mmHg; All Readings: p° %s" % (cells[PO], values))
+    # The manifold measured the doses: after the run it reads the pressure
+    # of port 1's last point, as port 1 does, and each line's second reading
+    # is its first (the same transducer), not what it read at the start.
+    lines = {label: readings_line(window, "^" + re.escape(label) + "$") for label in ("Manifold:", "Port 1:")}
+    note("All Readings after the run: %s" % lines)
+    for label, pair in lines.items():
+        check(pair is not None and number(pair[0]) is not None and pair[0] == pair[1],
+              "the All Readings window's %r line reads %s: its second reading is not its first" % (label, pair))
+    manifold, port = number(lines["Manifold:"][0]), number(lines["Port 1:"][0])
+    check(manifold != 1000.0 and manifold == port,
+          "after the run the manifold reads %s mmHg, port 1's last point %s mmHg" % (manifold, port))
     # Brought to the front (the analysis window's review came over it), its
     # picture: the readings as text on the window's ground.
     run.menu("Window")
@@ -210,10 +230,11 @@ def journey_krypton_run(session):
     own menus: a new sample on port 1 of Unit 1's krypton window with the
     installed Krypton as its adsorptive is refused while the analyzer has no
     krypton inlet, and the refusal is in the error log; with Kr set on gas
-    inlet 3 in the unit's configuration the analysis runs to its end and its
-    report names krypton."""
+    inlet 3 in the unit's configuration and krypton's p° entered the
+    analysis runs to its end, its report names krypton and its isotherm
+    lies at the targets the user set (p/p° within 0 to 1)."""
     run = add_demonstration_analyzer(session)
-    default_sample_for_analysis(run)
+    targets = default_sample_for_analysis(run)
     menu_when_enabled(run, "Unit 1", "Krypton analysis...")
     window = document_window(run, r"^Krypton Analysis - Unit 1 \(", "Unit 1's krypton window")
     run.click(run.find_all("push button", "New", window)[0])
@@ -228,6 +249,11 @@ def journey_krypton_run(session):
     mass = field_after(run, window, "Mass (g):")
     run.set_text(mass, "0.5000")
     run.key("Tab")
+    # Krypton's p° at the bath, as a user enters it.
+    po = field_after(run, window, "Saturation pressure (Po):")
+    run.set_text(po, KRYPTON_PO)
+    run.key("Tab")
+    wait_for("the p° typed in", lambda: number(text_of(po)) == float(KRYPTON_PO))
     run.click_button("Report Destinations...", window)
     box = run.dialog("Report Destinations of the Analysis")
     report = run.find("check box", "Print a report", box)
@@ -283,9 +309,37 @@ def journey_krypton_run(session):
     text = report_text(text_path)
     check(re.search(r"Adsorptive[^\n]*\b(Kr|Krypton)\b", text),
           "the krypton run's report names no krypton adsorptive: %s" % text[:2000])
-    points = [line for line in text.splitlines() if re.match(r"^\s*\d+\.\d+\s+\d+\.\d+\s+\d+\.\d+", line)]
-    check(points, "the krypton run's report holds no isotherm points")
-    note("the report %s names krypton and holds %d rows of numbers" % (text_path, len(points)))
+    note("the report %s names krypton" % text_path)
+    krypton_isotherm(text, targets)
+
+
+def krypton_isotherm(text, targets):
+    """The krypton run's isotherm table: the p° entered, and a point at
+    each target the user set, its p/p° the target (within 0 to 1), its
+    pressure the target times the p°, as numpy computes them from the
+    single precision the analyzer doses in."""
+    import numpy as np
+    po = float(KRYPTON_PO)
+    lines = text.splitlines()
+    title = lines.index(next(line for line in lines if line.strip() == "Isotherm Tabular Report"))
+    shown = next((float(line) for line in lines[title + 1:] if re.match(r"^\s*\d+\.\d+\s*$", line)), None)
+    check(shown == po, "the isotherm table's saturation pressure is %r mmHg, not the %s entered" % (shown, KRYPTON_PO))
+    isotherm = table_after(text, "Isotherm Tabular Report", 3)
+    note("the isotherm table (p/p°, mmHg, cm³/g):\n" + "\n".join("  %.9f  %.6f  %.4f" % tuple(r) for r in isotherm))
+    check(len(isotherm) == len(targets), "the isotherm table holds %d points, not the %d targets: %s"
+          % (len(isotherm), len(targets), isotherm))
+    f32 = np.float32
+    for target, (relative, absolute, _) in zip(targets, isotherm):
+        check(0.0 < relative < 1.0, "the isotherm shows p/p° %.9f for the target %g: not within 0 to 1"
+              % (relative, target))
+        pressure = float(f32(target) * f32(po))
+        expected = pressure / float(f32(po))
+        check(abs(relative - expected) <= 0.5e-9 + 1e-12,
+              "the isotherm shows p/p° %.9f for the target %g; numpy gives %.9f" % (relative, target, expected))
+        check(abs(absolute - pressure) <= 0.5e-6 + 1e-9 * pressure,
+              "the isotherm shows %.6f mmHg for the target %g; numpy gives %.6f" % (absolute, target, pressure))
+    note("the krypton isotherm: %d points at the targets %s, p/p° %.6f to %.6f"
+         % (len(isotherm), targets, isotherm[0][0], isotherm[-1][0]))
 
 
 JOURNEYS = {

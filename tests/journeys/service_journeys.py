@@ -149,11 +149,49 @@ def saved_report(run, session, unit_menu, report):
     run.gone(window, "the saved report's window")
 
 
+def report_texts(path):
+    """The texts a native report file (*.REP) holds, in their order: every
+    stored string record (the byte E0, u16 form 1, u32 byte count, UTF-16
+    with its closing zero)."""
+    data = open(path, "rb").read()
+    texts, at = [], 0
+    while True:
+        at = data.find(b"\xe0\x01\x00", at)
+        if at < 0 or at + 7 > len(data):
+            return texts
+        count = int.from_bytes(data[at + 3:at + 7], "little")
+        body = data[at + 7:at + 7 + count]
+        if count >= 2 and count % 2 == 0 and len(body) == count and body[-2:] == b"\0\0":
+            try:
+                texts.append(body[:-2].decode("utf-16-le"))
+                at += 7 + count
+                continue
+            except UnicodeDecodeError:
+                pass
+        at += 1
+
+
+def check_recorded_times(session, report):
+    """The diagnostic's data table counts its time from its first row, as
+    the graph's time axis does: four rows from 0:00:00.00 on, each later than
+    the one before."""
+    texts = report_texts(session.path(report))
+    times = [t for t in texts if re.fullmatch(r"\d+:\d\d:\d\d(\.\d+)?", t)]
+    note("the report's table times: %s" % times)
+    seconds = [int(h) * 3600 + int(m) * 60 + float(s) for h, m, s in (t.split(":") for t in times)]
+    check(len(seconds) == 4, "the report's table shows %d times, not the four stored readings: %s"
+          % (len(seconds), times))
+    check(seconds[0] == 0, "the report's table starts at %s, not at 0:00:00.00 where the graph's "
+          "time axis starts" % times[0])
+    check(all(b > a for a, b in zip(seconds, seconds[1:])), "the table's times do not grow: %s" % times)
+
+
 def journey_analyzer_service_test(session):
     """On the demonstration analyzer, in the service mode: Unit 1 > Service
     test... runs the installed test to its end; Unit 1 > User
-    diagnostics... runs a new test made from the installed template, and
-    Show saved service-test reports... opens its report."""
+    diagnostics... runs a new test made from the installed template, whose
+    report's table counts its time from its first row, and Show saved
+    service-test reports... opens its report."""
     service_engineer_settings(session)
     run = add_demonstration_analyzer(session)
     for name in (ANALYZER_TEST, ANALYZER_DIAGNOSTIC):
@@ -161,6 +199,7 @@ def journey_analyzer_service_test(session):
     unit = ("Unit 1",)
     service_test(run, session, unit, ANALYZER_TEST, "analyzer")
     report = user_diagnostic(run, session, unit, ANALYZER_DIAGNOSTIC, "analyzer")
+    check_recorded_times(session, report)
     saved_report(run, session, unit, report)
 
 

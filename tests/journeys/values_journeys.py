@@ -50,15 +50,15 @@ def ports_of(window, ports=(1, 2)):
 
 def check_values(where, port, cells, targets):
     """Each value of a port's line in its display format, the pressure one
-    the demonstration analyzer takes for a target (target x 760 mmHg + the
-    port's index) and p/p° that pressure over the p° shown."""
+    the demonstration analyzer takes for a target (target x the p° of the
+    samples, 760 mmHg entered) and p/p° that pressure over the p° shown."""
     for column, pattern in FORMATS.items():
         check(pattern.match(cells.get(column, "")),
               "%s: port %d shows %s %r, not in its display format (%s): %s"
               % (where, port, column, cells.get(column), pattern.pattern, cells))
     pressure, relative, po = (float(cells[c]) for c in (PRESSURE, RELATIVE, PO))
-    nearest = min(targets, key=lambda t: abs(t * 760.0 + port - 1 - pressure))
-    check(abs(nearest * 760.0 + port - 1 - pressure) <= 1e-3,
+    nearest = min(targets, key=lambda t: abs(t * 760.0 - pressure))
+    check(abs(nearest * 760.0 - pressure) <= 1e-3,
           "%s: port %d shows the pressure %s mmHg, no target's (%s)" % (where, port, cells[PRESSURE], targets))
     # The analyzer's p/p° is its pressure over its p°, both in single
     # precision; p° shows 3 decimals.

@@ -67,11 +67,12 @@ protected:
     Bytes Elevator() const { return Bytes(Status() + 72, Status() + 76); }
     // A block for the port: free space measured, saturation pressures
     // measured, no operator wait, points at 0.1, 0.2, ... with 2 of them
-    // on adsorption and the values 100 + k.
-    static Bytes Block(int nPort, int nPoints, BYTE bWait = 0)
+    // on adsorption and the values 100 + k; p° as given (0: none).
+    static Bytes Block(int nPort, int nPoints, BYTE bWait = 0, float po = 0.0F)
     {
         Bytes b(CSimulateOper::kAnalysisBlock, 0);
         NWire::PutU16(b.data(), static_cast<WORD>(nPort));
+        NWire::PutFloat(b.data() + 68, po);
         b[33] = 1;
         b[231] = bWait;
         NWire::PutU16(b.data() + 236, static_cast<WORD>(nPoints));
@@ -263,7 +264,8 @@ TEST_F(SimulateOperTest, AThreePointRun)
     EXPECT_EQ(NWire::GetU16(notify.r107.data() + 4), 2);
     for (int k = 0; k < 3; ++k) {
         const BYTE* point = notify.r107.data() + 8 + 16 * k;
-        const float p = 0.1F * static_cast<float>(k + 1) * 760.0F + nPort;
+        // No p° in the block: the run doses against 760 mmHg.
+        const float p = 0.1F * static_cast<float>(k + 1) * 760.0F;
         EXPECT_FLOAT_EQ(NWire::GetFloat(point), p) << k;
         EXPECT_FLOAT_EQ(NWire::GetFloat(point + 4), p / 10.0F) << k;
         EXPECT_EQ(NWire::GetI32(point + 12), 100 + k);
@@ -288,6 +290,42 @@ TEST_F(SimulateOperTest, AThreePointRun)
     EXPECT_EQ(NWire::GetU16(sim.GetStatusBlock() + 506 + 4 * nPort), 2);
 }
 
+// While a port takes its points, the manifold reads the pressure of the
+// port's last point, and the second group of readings reads what the first
+// does after every poll, through the run and after it.
+TEST_F(SimulateOperTest, TheManifoldAndBothReadingGroupsFollowARun)
+{
+    nPollMs = 20000;
+    const int nPort = 2;
+    const Bytes block = Block(nPort, 3);
+    ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &notify));
+    Settle();
+    sim.StartAnalysis(1 << nPort);
+    const auto reading = [this](DWORD at, int i) { return NWire::GetFloat(sim.GetStatusBlock() + at + 4 * i); };
+    std::vector<float> manifold;
+    int nTicks = 0;
+    while (sim.GetStatusBlock()[324 + 52 * nPort + 2] != 0 && nTicks < 100) {
+        Poll();
+        ++nTicks;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(reading(40, i), reading(8, i)) << "poll " << nTicks << ", reading " << i;
+        if (manifold.empty() || manifold.back() != reading(8, 0))
+            manifold.push_back(reading(8, 0));
+    }
+    // 1000 mmHg until the first point, then each point's p = t x 760 + 0.
+    std::vector<float> expected{1000.0F};
+    for (int k = 0; k < 3; ++k)
+        expected.push_back(0.1F * static_cast<float>(k + 1) * 760.0F);
+    ASSERT_EQ(manifold.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_FLOAT_EQ(manifold[k], expected[k]) << k;
+    // The run over, the readings stay where the run left them.
+    Poll();
+    EXPECT_FLOAT_EQ(reading(8, 0), expected.back());
+    EXPECT_EQ(reading(40, 0), reading(8, 0));
+    EXPECT_EQ(reading(40, nPort + 1), reading(8, nPort + 1));
+}
+
 // The port record's quantity (float at 36) is the quantity adsorbed per
 // gram, the unit the status views give it: the point's amount q = p / 10
 // less p / 40, over the sample mass of the port's block (offset 4); no
@@ -295,14 +333,14 @@ TEST_F(SimulateOperTest, AThreePointRun)
 TEST_F(SimulateOperTest, TheStatusQuantityIsPerGramOfTheBlocksSampleMass)
 {
     const int nPort = 2;
-    // p = 0.1 x 760 + 2 = 78 mmHg: the amount 7.8 - 1.95 = 5.85 cm³ STP.
+    // p = 0.1 x 780 = 78 mmHg: the amount 7.8 - 1.95 = 5.85 cm³ STP.
     const struct {
         float mass;
         float expected;
     } cases[] = {{0.25F, 23.4F}, {0.5F, 11.7F}, {2.0F, 2.925F}, {0.0F, 0.0F}, {-1.0F, 0.0F}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mass);
-        Bytes block = Block(nPort, 1);
+        Bytes block = Block(nPort, 1, 0, 780.0F);
         NWire::PutFloat(block.data() + 4, c.mass);
         ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &notify));
         Settle();
@@ -322,7 +360,8 @@ TEST_F(SimulateOperTest, TheStatusQuantityIsPerGramOfTheBlocksSampleMass)
 
 // The saturation-pressure tube (readings at 24 and 56) reads 12.34 mmHg
 // until a port takes a point; then the p° of that port's last point, the
-// value its status record reports, and keeps it when the run has ended.
+// value its status record reports and the p° of the port's block, and keeps
+// it when the run has ended.
 TEST_F(SimulateOperTest, TheTubeReadsThePortsSaturationPressure)
 {
     const auto tube = [this] {
@@ -331,7 +370,7 @@ TEST_F(SimulateOperTest, TheTubeReadsThePortsSaturationPressure)
     Poll();
     EXPECT_EQ(tube(), std::pair(12.34F, 12.34F));
     const int nPort = 2;
-    const Bytes block = Block(nPort, 3);
+    const Bytes block = Block(nPort, 3, 0, 741.5F);
     ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &notify));
     Settle();
     sim.StartAnalysis(1 << nPort);
@@ -348,10 +387,7 @@ TEST_F(SimulateOperTest, TheTubeReadsThePortsSaturationPressure)
         if (seen.empty() || seen.back() != po)
             seen.push_back(po);
     }
-    // 741 + the port + 0.1 for each point before.
-    std::vector<float> expected;
-    for (int k = 0; k < 3; ++k)
-        expected.push_back(741.0F + static_cast<float>(nPort) + 0.1F * static_cast<float>(k));
+    const std::vector<float> expected = {741.5F};
     EXPECT_EQ(seen, expected);
     Poll();
     EXPECT_EQ(tube(), std::pair(expected.back(), expected.back()));
@@ -403,7 +439,7 @@ TEST_F(SimulateOperTest, TagsAndTheRunTimeCountTheRunsMinutesAndSeconds)
 
 TEST_F(SimulateOperTest, TheOperatorHoldAndSaturationPressures)
 {
-    const Bytes block = Block(0, 2, 1);
+    const Bytes block = Block(0, 2, 1, 2.5F);
     ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &notify));
     Settle();
     sim.StartAnalysis(1);
@@ -415,7 +451,8 @@ TEST_F(SimulateOperTest, TheOperatorHoldAndSaturationPressures)
     ASSERT_TRUE(device.RequestPortData18(0, &notify));
     Settle();
     ASSERT_EQ(notify.r104.size(), 12u);
-    EXPECT_EQ(NWire::GetFloat(notify.r104.data() + 4), 741.0F);
+    // Each measurement reads the block's p°; the count goes up.
+    EXPECT_EQ(NWire::GetFloat(notify.r104.data() + 4), 2.5F);
     EXPECT_EQ(NWire::GetU16(notify.r104.data() + 2), 1);
 
     ASSERT_TRUE(device.SendRunControl23(2));   // another port: still held
@@ -431,7 +468,7 @@ TEST_F(SimulateOperTest, TheOperatorHoldAndSaturationPressures)
     Settle();
     ASSERT_EQ(notify.r106.size(), 12u);
     EXPECT_EQ(NWire::GetU16(notify.r106.data() + 2), 7);
-    EXPECT_EQ(NWire::GetFloat(notify.r106.data() + 4), 742.0F);
+    EXPECT_EQ(NWire::GetFloat(notify.r106.data() + 4), 2.5F);
 
     // Stopped: no further ticks, the phase stays.
     ASSERT_TRUE(device.SendRunControl26(1));
