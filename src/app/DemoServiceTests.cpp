@@ -152,8 +152,12 @@ bool WriteTest(CFileManager& manager, const STest& test, const fs::path& path, s
         error = "cannot create " + path.string();
         return false;
     }
-    if (CSampleInformationBase* pInfo = sample.GetSampleInfo())
+    // The text names the test in file lists (the description) and is the
+    // free text a diagnostic's choice shows and its report prints.
+    if (CSampleInformationBase* pInfo = sample.GetSampleInfo()) {
         pInfo->SetDescription(CStr(test.pszText));
+        pInfo->m_Comments = CStr(test.pszText);
+    }
     CScrAnlScript& script = sample.GetConditions()->GetScript();
     const bool bAnalyzer = test.nKind == kAnalyzer;
     if (!(bAnalyzer ? BuildAnalyzerScript(script) : BuildDegasScript(script)) ||

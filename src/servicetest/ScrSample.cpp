@@ -227,6 +227,14 @@ WORD CScrSample::SimpleEdit(CContainer* pContainer)
     return pEditor != nullptr ? pEditor(*this, pContainer) : Edit(pContainer);
 }
 
+CStr CScrSample::GetDescription() const { return m_pInfo ? m_pInfo->GetDescription() : CStr(); }
+
+void CScrSample::SetDescription(const CStr& text)
+{
+    if (m_pInfo)
+        m_pInfo->SetDescription(text);
+}
+
 CSampleInformationBase* CScrSample::GetSampleInfo() { return m_pInfo.get(); }
 
 const CSampleInformationBase* CScrSample::GetSampleInfo() const { return m_pInfo.get(); }

@@ -81,6 +81,11 @@ public:
     CReportDataItemBase* AddExportItems(CReportTypeData* page, CReportModel* model, const CExportOpts* options,
                                         CReportDataItemBase* after) override;
 
+    // The test's description: the value of the information's first prompt
+    // (the test), which file lists show as the file's description.
+    CStr GetDescription() const override;
+    void SetDescription(const CStr& text) override;
+
     CSampleInformationBase* GetSampleInfo() override;
     const CSampleInformationBase* GetSampleInfo() const override;
     CScrSampleInfo* GetScrSampleInfo() const { return m_pInfo.get(); }

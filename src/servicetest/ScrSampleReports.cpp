@@ -31,6 +31,13 @@ CReportHeaderData* NewHeader(CReportTypeData& page)
 
 } // namespace
 
+CStr HeaderLabel(const CStr& caption)
+{
+    if (caption.IsEmpty() || caption.GetAt(caption.GetLength() - 1) == u':')
+        return caption;
+    return caption + CStr(u":");
+}
+
 bool HasRecordedDataToList(WORD nStatus) { return nStatus != 8 && nStatus != 32 && nStatus != 64; }
 
 CFileSpec RunResultSpec(const CFileSpec& sampleSpec, const char16_t* pszExtension)
@@ -65,11 +72,11 @@ void FillHeader(const CScrSample& sample, CReportHeaderData& header, EHeaderKind
     if (bItemPage)
         header.SetAnalysisInfo(1);
     if (const CSampleInformationBase* pInfo = sample.GetSampleInfo()) {
-        header.AddInfoLine(pInfo->GetPromptCaption(1), pInfo->GetPromptValue(1));
+        header.AddInfoLine(HeaderLabel(pInfo->GetPromptCaption(1)), pInfo->GetPromptValue(1));
         if (bItemPage)
             for (WORD i = 2; i <= 3; ++i)
                 if (pInfo->IsPromptOmitted(i) == 0)
-                    header.AddInfoLine(pInfo->GetPromptCaption(i), pInfo->GetPromptValue(i));
+                    header.AddInfoLine(HeaderLabel(pInfo->GetPromptCaption(i)), pInfo->GetPromptValue(i));
     }
     if (bItemPage && pData != nullptr) {
         header.AddPairLine(CStr(IDS_RUN_START), DateTimeText(pData->GetStartTime()));
@@ -83,7 +90,7 @@ void FillHeader(const CScrSample& sample, CReportHeaderData& header, EHeaderKind
         header.AddInfoLine(CStr(IDS_REPORT_TIME), now.GetDateTimeText());
         header.AddFileLine(path, fileLabel);
         if (bDescription && sample.GetSampleInfo() != nullptr)
-            header.SetNote(sample.GetSampleInfo()->GetDescription());
+            header.SetNote(sample.GetSampleInfo()->m_Comments);
     } else {
         header.AddFileLine(path, fileLabel);
         header.AddInfoLine(CStr(IDS_REPORT_TIME), now.GetDateTimeText());

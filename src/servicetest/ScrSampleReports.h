@@ -38,10 +38,14 @@ constexpr const char16_t* kRunResultExtension = u"ecd";
 constexpr const char16_t* kNativeReportExtension = u"REP";
 constexpr const char16_t* kAnalyzerTestMask = u"*.SVT";
 
+// A prompt's caption as a header label: with the colon the header's other
+// labels end with ("Test" becomes "Test:"); empty stays empty.
+CStr HeaderLabel(const CStr& caption);
+
 enum EHeaderKind { HEADER_ITEM_PAGE, HEADER_INFORMATION, HEADER_EXPORT };
 
-// Fills a page's header for the kind; the description only when asked
-// (item pages).
+// Fills a page's header for the kind; the information's comment text, as
+// the header's paragraph, only when asked (item pages).
 void FillHeader(const CScrSample& sample, CReportHeaderData& header, EHeaderKind kind, bool bDescription);
 
 // The pages of the selected reports that show something; the count of

@@ -391,6 +391,11 @@ TEST_F(InstallationTest, TheDemonstrationServiceTestsAreTestFilesOfTheirUnits)
         EXPECT_EQ(sample.GetCode(), CScrSample::CodeOfKind(test.nKind));
         ASSERT_NE(sample.GetSampleInfo(), nullptr);
         EXPECT_EQ(sample.GetSampleInfo()->GetDescription(), CStr(test.pszText));
+        // The text is also the free text a diagnostic's choice shows, and
+        // the description file lists show.
+        EXPECT_EQ(sample.GetSampleInfo()->m_Comments.ToUtf8(), CStr(test.pszText).ToUtf8());
+        EXPECT_EQ(manager.GetAttributeText(PathSpec(m_Program / test.pszFile), 4).ToUtf8(),
+                  CStr(test.pszText).ToUtf8());
         EXPECT_GE(sample.GetConditions()->GetScript().GetStepCount(), 3);
         // (Its data report is read with the report kinds of the program's
         // start: the service-test journeys run it.)

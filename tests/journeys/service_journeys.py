@@ -19,13 +19,20 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (check, extents, name_of, note, role_of, run_journey,  # noqa: E402
-                            screenshot_region_not_blank, text_of, wait_for, walk)
-from journeys import choose_files  # noqa: E402
-from analyzer_journeys import RUN_DEADLINE, add_demonstration_analyzer, document_window  # noqa: E402
+from halden_desktop import (check, dump, extents, name_of, note, region_pixels, role_of,  # noqa: E402
+                            run_journey, screenshot_region_not_blank, showing, text_of, wait_for,
+                            wait_for_picture, walk)
+from journeys import choose_files, field_after  # noqa: E402
+from analyzer_journeys import (RUN_DEADLINE, add_demonstration_analyzer, document_window,  # noqa: E402
+                               save_report_as_text)
 
 ANALYZER_TEST, ANALYZER_DIAGNOSTIC = "Demo Service Test.SVT", "Demo Diagnostic.SVT"
 DEGAS_TEST, DEGAS_DIAGNOSTIC = "Demo Service Test.SVT-Kex", "Demo Diagnostic.SVT-Kex"
+# The text the installation gives its analyzer diagnostic: the test's
+# description and its free text.
+ANALYZER_DIAGNOSTIC_TEXT = "Diagnostic: records the manifold pressures and stores four readings."
+# The demonstration analyzer's first two channels and their decimals.
+PRESSURE_DECIMALS = (("Pressure A", 2), ("Pressure B", 4))
 # The diagnostics schedule's last row, where Add puts a test at the end.
 END_OF_LIST = "(end of the list)"
 
@@ -232,6 +239,137 @@ def journey_degas_service_test(session):
     saved_report(run, session, unit, report)
 
 
+def choose_template(run, window, template):
+    """The diagnostic page's template combo: the template chosen."""
+    def templates():
+        return next((c for c in run.find_all("combo box", None, window) if any(
+            role_of(i) == "list item" and name_of(i) == template for i in walk(c))), None)
+    combo = wait_for("the diagnostic templates", templates)
+    run.click(combo)
+    run.click_found(lambda: run.find("list item", template, combo, what="the template " + template),
+                    "the template " + template)
+    wait_for("the template chosen", lambda: name_of(templates() or combo) == template)
+
+
+def ink_rows(path, box):
+    """The rows of the box (x, y, w, h) of a screenshot that hold dark
+    pixels (text and lines), as (first, last) runs of row numbers."""
+    pixels = region_pixels(path, box)
+    x, y, w, h = box
+    runs = []
+    for row in range(h):
+        line = pixels[row * w * 3:(row + 1) * w * 3]
+        dark = any(sum(line[i:i + 3]) < 300 for i in range(0, len(line), 3))
+        if dark and runs and runs[-1][1] == y + row - 1:
+            runs[-1][1] = y + row
+        elif dark:
+            runs.append([y + row, y + row])
+    return runs
+
+
+def check_graph_caption_whole(run, session, window):
+    """The run page's lower pane (the report's graph) at the window's
+    opening size: its y axis caption, written upwards at the pane's left,
+    stands whole inside the pane with room above and below, and the pane is
+    tall enough for a graph."""
+    # The panes lie on the page, above the wizard's Back button.
+    bottom = extents(run.find("push button", "Back", window))[1]
+    hosts = [n for n in walk(window) if showing(n) and role_of(n) in ("filler", "panel", "label") and
+             extents(n)[2] > 200 and extents(n)[3] > 20 and extents(n)[1] > extents(window)[1] + 60 and
+             extents(n)[1] + extents(n)[3] <= bottom]
+    check(len(hosts) >= 2, "the run page shows no two panes:\n" + "\n".join(dump(window, limit=40)))
+    lower = max(hosts, key=lambda n: extents(n)[1])
+    x, y, w, h = extents(lower)
+    note("the graph's pane: %s" % ((x, y, w, h),))
+    shot, _ = wait_for_picture(run.desktop, "the graph drawn", (x, y, w, h),
+                               os.path.join(session.work, "diagnostic_graph.png"))
+    check(h >= 150, "the graph's pane is a strip %d pixels high (%s)" % (h, shot))
+    # The caption's column: the pane's left 16 pixels inside its border.
+    caption = ink_rows(shot, (x + 2, y + 2, 16, h - 4))
+    note("ink in the caption's column: %s" % caption)
+    check(caption, "the graph shows no y axis caption (%s)" % shot)
+    check(caption[0][0] > y + 4 and caption[-1][1] < y + h - 5,
+          "the graph's y axis caption runs to the pane's edge (rows %s of %d-%d): cut (%s)"
+          % (caption, y, y + h - 1, shot))
+
+
+def header_value(lines, label):
+    """The text after a header label ("Test:") on the report's lines, or
+    None when no line has the label."""
+    for line in lines:
+        m = re.search(r"(?:^|\s)" + re.escape(label) + r"(.*)$", line)
+        if m:
+            return m.group(1).strip()
+    return None
+
+
+def journey_user_diagnostic_texts(session):
+    """Unit 1 > User diagnostics... of the demonstration analyzer with the
+    installed Demo Diagnostic.SVT: the page shows the template's
+    description; the operator's name typed; the run's graph at the opening
+    size shows its axis caption whole; the saved report's header labels the
+    test and the operator ("Test:", "Operator:" with the name) and prints
+    the template's free text, and its table shows Pressure A with 2 and
+    Pressure B with 4 decimals; Report script sample set... lists the
+    template with its description."""
+    service_engineer_settings(session)
+    run = add_demonstration_analyzer(session)
+    unit = ("Unit 1",)
+    before = set(n for n in os.listdir(session.folder) if n.upper().endswith(".REP"))
+    menu_path(run, *unit, "User diagnostics...")
+    window = script_window(run, r"^User Diagnostics - ", "the user-diagnostics window")
+    choose_template(run, window, ANALYZER_DIAGNOSTIC)
+    description = wait_for("the template's description", lambda: text_of(
+        field_after(run, window, "Description:")) or None, deadline=10.0, seen=lambda: repr(
+        text_of(field_after(run, window, "Description:"))))
+    note("Description: %r" % description)
+    check(description == ANALYZER_DIAGNOSTIC_TEXT, "the page shows the description %r" % description)
+    operator = field_after(run, window, "Operator:")
+    run.set_text(operator, "R. Jansen")
+    run_to_end(run, window, "the user diagnostic")
+    check_graph_caption_whole(run, session, window)
+    reports = wait_for("the diagnostic's report file", lambda: sorted(
+        n for n in os.listdir(session.folder) if n.upper().endswith(".REP") and n not in before))
+    close_script_window(run, window)
+
+    menu_path(run, *unit, "Show saved service-test reports...")
+    choose_files(run, "Open Saved Reports", [reports[0]])
+    stem = re.escape(os.path.splitext(reports[0])[0])
+    saved = document_window(run, r"^Reports of .*" + stem, "the saved report's window")
+    text = save_report_as_text(run, session, saved)
+    lines = [re.sub(r"[ \t]+", " ", line).strip() for line in text.splitlines() if line.strip()]
+    note("the report's first lines: %s" % lines[:16])
+    test, who = header_value(lines, "Test:"), header_value(lines, "Operator:")
+    check(test is not None, "the report's header has no \"Test:\" line: %s" % lines[:16])
+    check(who is not None and who.startswith("R. Jansen"),
+          "the report's header shows the operator as %r: %s" % (who, lines[:16]))
+    check(any(ANALYZER_DIAGNOSTIC_TEXT in line for line in lines),
+          "the report does not print the template's text: %s" % lines[:16])
+    # The table of the recorded data: time, Pressure A, Pressure B.
+    rows = [line.split() for line in lines if re.fullmatch(r"\d+:\d\d:\d\d\.\d\d( -?\d+\.?\d*){2}", line)]
+    check(len(rows) == 4, "the report has no table of four readings of Pressure A and B: %s" % lines)
+    for row in rows:
+        for (name, decimals), value in zip(PRESSURE_DECIMALS, row[1:3]):
+            shown = len(value.split(".")[1]) if "." in value else 0
+            check(shown == decimals, "%s shows %r, not %d decimals" % (name, value, decimals))
+    note("pressures: %s" % rows)
+    run.click_button("Close", saved)
+    run.gone(saved, "the saved report's window")
+
+    menu_path(run, *unit, "Report script sample set...")
+    for name in os.listdir(session.folder):
+        if name.upper().endswith(".TXT"):
+            os.remove(os.path.join(session.folder, name))
+    choose_files(run, "Service Test List", [ANALYZER_DIAGNOSTIC])
+    listed = document_window(run, r"^Service Test List", "the sample set's list")
+    text = save_report_as_text(run, session, listed)
+    lines = [re.sub(r"[ \t]+", " ", line).strip() for line in text.splitlines() if line.strip()]
+    note("the sample set's list: %s" % lines[:16])
+    row = next((line for line in lines if ANALYZER_DIAGNOSTIC in line), None)
+    check(row is not None and ANALYZER_DIAGNOSTIC_TEXT[:30] in row,
+          "the list's row of %s lacks its description: %r" % (ANALYZER_DIAGNOSTIC, row))
+
+
 def journey_scheduled_diagnostic(session):
     """On the demonstration degas unit: Diagnostics schedule... runs the
     installed template once, in a window of the whole day; the scheduled
@@ -291,6 +429,7 @@ JOURNEYS = {
     "scheduled_diagnostic": journey_scheduled_diagnostic,
     "service_test_analyzer": journey_analyzer_service_test,
     "service_test_degas": journey_degas_service_test,
+    "user_diagnostic_texts": journey_user_diagnostic_texts,
 }
 
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reports/model/ReportHeaderData.h"
@@ -87,6 +88,8 @@ protected:
                                                     CSampleBase::MODE_DEGAS, false);
         EXPECT_TRUE(pSample->IsValid());
         pSample->GetSampleInfo()->SetPromptValue(1, CStr(u"Leak test of port 2"));
+        pSample->GetSampleInfo()->SetPromptValue(2, CStr(u"J. Smith"));
+        pSample->GetSampleInfo()->m_Comments = CStr(u"Port 2 held for ten minutes.");
         return pSample;
     }
     // Reports (title, output, shown) appended to the sample's list.
@@ -132,8 +135,17 @@ TEST_F(ScrSampleReportsTest, SelectedReportsKeepTheirListNumbersAndOnlyTheFirstC
     EXPECT_EQ(model.GetPage(0)->GetTitle().ToUtf8(), "Pressures - 1");
     EXPECT_EQ(model.GetPage(1)->GetTitle().ToUtf8(), "Valves - 3");
     EXPECT_EQ(printed, 2);
+    // The first page's paragraph is the comment text; the test itself is a
+    // labelled line of every page.
     const CStr note = HeaderOf(*model.GetPage(0)).GetNoteItem().GetText();
-    EXPECT_NE(note.ToUtf8().find("Leak test of port 2"), std::string::npos);
+    EXPECT_NE(note.ToUtf8().find("Port 2 held for ten minutes."), std::string::npos);
+    EXPECT_EQ(note.ToUtf8().find("Leak test of port 2"), std::string::npos);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const CReportHeaderData& header = HeaderOf(*model.GetPage(i));
+        for (const char16_t* text : {u"Test:", u"Leak test of port 2", u"Operator:", u"J. Smith"})
+            EXPECT_TRUE(HeaderHolds(header, CStr(text))) << "page " << i << ": " << CStr(text).ToUtf8();
+        EXPECT_FALSE(HeaderHolds(header, CStr(u"Test")));
+    }
     EXPECT_TRUE(HeaderOf(*model.GetPage(1)).GetNoteItem().GetText().IsEmpty());
     EXPECT_EQ(HeaderOf(*model.GetPage(0)).GetCaptionItem().GetText().ToUtf8(), CStr(IDS_ITEM_CAPTION).ToUtf8());
 }
@@ -228,3 +240,25 @@ TEST_F(ScrSampleReportsTest, TestsOfBothKindsOfOneNameKeepTheirOwnResults)
 }
 
 } // namespace
+
+TEST(ScrSampleHeaderLabel, APromptCaptionEndsWithOneColon)
+{
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"Test", u"Test:"}, {u"Operator", u"Operator:"}, {u"Sample:", u"Sample:"}, {u"", u""},
+        {u"Batch no.", u"Batch no.:"}, {u":", u":"},
+    };
+    for (const auto& [caption, label] : cases)
+        EXPECT_EQ(HeaderLabel(CStr(caption)).ToUtf8(), CStr(label).ToUtf8()) << CStr(caption).ToUtf8();
+}
+
+TEST_F(ScrSampleReportsTest, TheTestIsTheFilesDescriptionInFileLists)
+{
+    auto pSample = NewSample("T5.SVT");
+    EXPECT_EQ(pSample->GetDescription().ToUtf8(), "Leak test of port 2");
+    pSample->SetDescription(CStr(u"Manifold leak"));
+    EXPECT_EQ(pSample->GetSampleInfo()->GetPromptValue(1).ToUtf8(), "Manifold leak");
+    ASSERT_NE(pSample->SaveToFile(CFileSpec()), 0);
+    const CFileSpec spec = pSample->GetFileSpec();
+    pSample.reset();
+    EXPECT_EQ(manager.GetAttributeText(spec, 4).ToUtf8(), "Manifold leak");
+}

@@ -182,6 +182,8 @@ CDiagSelectPage::CDiagSelectPage(CWnd* pFrame, CServiceTestSelectSamplesState* p
 CDiagSelectPage::~CDiagSelectPage()
 {
     StoreOperatorText();
+    if (m_pState != nullptr)
+        m_pState->ForgetPage(this);
 }
 
 void CDiagSelectPage::StoreOperatorText()

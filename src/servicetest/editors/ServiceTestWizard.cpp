@@ -186,6 +186,9 @@ void CServiceTestSelectSamplesState::OnButtonEvent1()
     if (!m_pList)
         return;
     if (m_nMode == 2 || m_nMode == 3) {
+        // The new file takes the operator's name as the page shows it now.
+        if (m_pPage != nullptr)
+            m_pPage->StoreOperatorText();
         if (!TakeNewTestFile())
             return;
     } else if (!m_pList->CanCloseEntryFiles()) {
@@ -221,8 +224,10 @@ CZVFrameInterface* CServiceTestSelectSamplesState::CreateStateView(CWizzardView*
     if (pHost == nullptr || pHost->GetOwnerFrame() == nullptr)
         return nullptr;
     // The user diagnostics choose a template in place of a test file.
-    if (m_nMode == 2 || m_nMode == 3)
-        return new CDiagSelectPage(pHost->GetOwnerFrame(), this, dynamic_cast<CServiceTestWizard*>(m_pOwner));
+    if (m_nMode == 2 || m_nMode == 3) {
+        m_pPage = new CDiagSelectPage(pHost->GetOwnerFrame(), this, dynamic_cast<CServiceTestWizard*>(m_pOwner));
+        return m_pPage;
+    }
     return new CServiceTestSelectSamplesStateView(pHost->GetOwnerFrame(), m_pList,
                                                   dynamic_cast<CServiceTestWizard*>(m_pOwner));
 }

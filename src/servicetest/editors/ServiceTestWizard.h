@@ -24,6 +24,7 @@
 #include "storage/CoordSubset.h"
 #include "ui/statemachine/WizzardState.h"
 
+class CDiagSelectPage;
 class CFileManager;
 class CInstConfigBase;
 class CScrCommTransport;
@@ -58,6 +59,13 @@ public:
     // prompt 2.
     void SetOperatorText(const CStr& text);
     const CStr& GetOperatorText() const { return m_OperatorText; }
+    // The diagnostic page shown (modes 2 and 3), which holds the operator's
+    // name as typed until it is stored; the page tells when it goes.
+    void ForgetPage(const CDiagSelectPage* pPage)
+    {
+        if (m_pPage == pPage)
+            m_pPage = nullptr;
+    }
     WORD GetFileCounter() const { return m_nCounter; }
     int GetMode() const { return m_nMode; }
     // 0 analyzer, 1 degas unit.
@@ -73,6 +81,7 @@ private:
     CFileSpec m_TemplateFile;
     CFileSpec m_NewTestFile;
     CStr m_OperatorText;
+    CDiagSelectPage* m_pPage = nullptr;
 };
 
 class CServiceTestWizard : public CWizzardHandler,

@@ -32,6 +32,9 @@ public:
     static constexpr UINT IDS_STEP_RESULTS = 4513;
     static constexpr int kMinWidth = 600;
     static constexpr int kMinHeight = 400;
+    // The client height a window first opens with: the run page's two
+    // report panes each tall enough for a graph with its axis captions.
+    static constexpr int kInitialHeight = 620;
 
     CScrWindowFrame(CInstrumentControllerBase* pController, CScrWindowSource* pSource);
     // Opens the window and builds its parts; false when no window could be
@@ -40,7 +43,7 @@ public:
 
     CWizardHeaderViewBase* CreateHeader() override;
     CWizzardView* GetStepView(int nStepId) override;
-    int GetInitialHeight() override { return kMinHeight; }
+    int GetInitialHeight() override { return kInitialHeight; }
     // The minimum width, or the width that shows the first step's page
     // whole where that is wider.
     int GetInitialWidth() override;

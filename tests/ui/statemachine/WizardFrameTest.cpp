@@ -120,8 +120,10 @@ TEST_F(WizardFrameTest, TheScriptFrameHasThreeStepsItsMinimumSizeAndItsParts)
     EXPECT_EQ(pFrame->m_rectMinTrack.Height(), 400);
     CRect client;
     pFrame->GetClientRect(&client);
+    // It opens taller than its minimum: room for the run page's two panes.
     EXPECT_EQ(client.Width(), 600);
-    EXPECT_EQ(client.Height(), 400);
+    EXPECT_EQ(client.Height(), CScrWindowFrame::kInitialHeight);
+    EXPECT_GT(CScrWindowFrame::kInitialHeight, 400);
     EXPECT_EQ(pFrame->GetCurrentStep(), 0);
     EXPECT_EQ(pFrame->GetWizardView(), m_Source.m_Handlers[0].GetWizardView());
     EXPECT_NE(pFrame->GetHeader(), nullptr);
