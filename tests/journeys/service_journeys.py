@@ -30,7 +30,7 @@ ANALYZER_TEST, ANALYZER_DIAGNOSTIC = "Demo Service Test.SVT", "Demo Diagnostic.S
 DEGAS_TEST, DEGAS_DIAGNOSTIC = "Demo Service Test.SVT-Kex", "Demo Diagnostic.SVT-Kex"
 # The text the installation gives its analyzer diagnostic: the test's
 # description and its free text.
-ANALYZER_DIAGNOSTIC_TEXT = "Diagnostic: records the manifold pressures and stores four readings."
+ANALYZER_DIAGNOSTIC_TEXT = "Diagnostic: stores four readings of the manifold pressures."
 # The demonstration analyzer's first two channels and their decimals.
 PRESSURE_DECIMALS = (("Pressure A", 2), ("Pressure B", 4))
 # The diagnostics schedule's last row, where Add puts a test at the end.
