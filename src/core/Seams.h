@@ -37,12 +37,12 @@
 
 #include "platform/SeamRegistry.h"
 
-// A seam's storage, setter and registration in one object. T is a function
-// pointer, a std::function, an interface pointer, or a record of such that
-// converts to true once it is complete. Until a value is set the slot
-// answers with its fallback (the default answer: empty unless given);
-// setting an empty value brings the fallback back. A seam that only one
-// mode of the program needs (the secured mode) names the test for that
+// A seam's storage, setter and registration in one object. T is one value:
+// a function pointer, a std::function or an interface pointer (a record of
+// hooks is no slot: its CSeam names each empty member). Until a value is
+// set the slot answers with its fallback (the default answer: empty unless
+// given); setting an empty value brings the fallback back. A seam that only
+// one mode of the program needs (the secured mode) names the test for that
 // mode; while it is off the seam counts as installed.
 template <typename T>
 class CSeamSlot {

@@ -247,4 +247,7 @@ bool CScrRptData::AnyItemShown(CScrCollectedData* pData)
 
 // This library's seam (core/Seams.h).
 const CSeam kScrCollectedDataAccessSeam("Script report collected data access", "scriptreports",
-                                         [] { return Access().pTable != nullptr && Access().pOutcomes != nullptr; });
+                                         CSeam::FMissingParts([] {
+                                             return MissingSeamParts({{"pTable", Access().pTable != nullptr},
+                                                                      {"pOutcomes", Access().pOutcomes != nullptr}});
+                                         }));

@@ -1,8 +1,5 @@
 #include "scriptreports/ScrRptItem.h"
 
-#include <algorithm>
-#include <array>
-
 #include "core/BinaryIO.h"
 #include "core/Seams.h"
 #include "scripts/ScrRecordData.h"
@@ -11,18 +8,20 @@ namespace {
 
 constexpr short kItemKinds = 5;
 
-std::array<ScrRptItemCreator, kItemKinds>& ItemCreators()
-{
-    static std::array<ScrRptItemCreator, kItemKinds> s_Creators{};
-    return s_Creators;
-}
-
 // Every item kind registers at start-up: the statistics items with the
 // report kinds, the table, graph and histogram with their editors.
-const CSeam kScrRptItemKindsSeam("Script report item kinds", "scriptreports", [] {
-    const auto& creators = ItemCreators();
-    return std::all_of(creators.begin(), creators.end(), [](ScrRptItemCreator p) { return p != nullptr; });
-});
+CSeamSlotMap<short, ScrRptItemCreator> g_ItemCreators("Script report item kinds", "scriptreports",
+                                                      {{CScrRptItem::KIND_TABLE, "table"},
+                                                       {CScrRptItem::KIND_GRAPH, "graph"},
+                                                       {CScrRptItem::KIND_1D_STAT, "1D statistics"},
+                                                       {CScrRptItem::KIND_2D_STAT, "2D statistics"},
+                                                       {CScrRptItem::KIND_HISTOGRAM, "histogram"}});
+
+// The creator of a kind code; none for a code out of range or without one.
+ScrRptItemCreator ItemCreator(short kind)
+{
+    return kind >= 0 && kind < kItemKinds ? g_ItemCreators.Get(kind) : nullptr;
+}
 
 } // namespace
 
@@ -36,19 +35,18 @@ CWnd* CScrRptItem::CreateView(CWnd*, CWnd*, std::int32_t, std::int32_t, std::int
 
 bool RegisterScrRptItemKind(short kind, ScrRptItemCreator pCreator)
 {
-    if (kind < 0 || kind >= kItemKinds || pCreator == nullptr || ItemCreators()[std::size_t(kind)] != nullptr)
+    if (kind < 0 || kind >= kItemKinds || pCreator == nullptr || ItemCreator(kind) != nullptr)
         return false;
-    ItemCreators()[std::size_t(kind)] = pCreator;
+    g_ItemCreators.Set(kind, pCreator);
     return true;
 }
 
-void ClearScrRptItemKinds() { ItemCreators().fill(nullptr); }
+void ClearScrRptItemKinds() { g_ItemCreators.Clear(); }
 
 std::unique_ptr<CScrRptItem> CreateScrRptItem(short kind, int nInstrumentKind)
 {
-    if (kind < 0 || kind >= kItemKinds || ItemCreators()[std::size_t(kind)] == nullptr)
-        return nullptr;
-    return ItemCreators()[std::size_t(kind)](nInstrumentKind);
+    const ScrRptItemCreator pCreator = ItemCreator(kind);
+    return pCreator != nullptr ? pCreator(nInstrumentKind) : nullptr;
 }
 
 bool ReadScrRptItem(int nInstrumentKind, std::istream& is, std::unique_ptr<CScrRptItem>& pItem)
@@ -58,9 +56,10 @@ bool ReadScrRptItem(int nInstrumentKind, std::istream& is, std::unique_ptr<CScrR
     if (!NBinaryIO::ReadU16(is, code))
         return false;
     const short kind = short(code);
-    if (kind < 0 || kind >= kItemKinds || ItemCreators()[std::size_t(kind)] == nullptr)
+    const ScrRptItemCreator pCreator = ItemCreator(kind);
+    if (pCreator == nullptr)
         return false;
-    pItem = ItemCreators()[std::size_t(kind)](nInstrumentKind);
+    pItem = pCreator(nInstrumentKind);
     if (!pItem)
         return false;
     return pItem->Read(is) != 0 && is.good();

@@ -1,7 +1,6 @@
 #include "scriptreports/ScrRptList.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
 #include "core/BinaryIO.h"
@@ -11,32 +10,29 @@ namespace {
 
 constexpr WORD kGrowth = 10;
 
-std::map<short, ScrRptCreator>& ReportCreators()
-{
-    static std::map<short, ScrRptCreator> s_Creators;
-    return s_Creators;
-}
-
 // The log, data and summary reports register at start-up
 // (InstallScriptReportKinds); without them no script report reads.
-const CSeam kScrRptKindsSeam("Script report kinds", "scriptreports", [] {
-    return ReportCreators().count(CScrRpt::KIND_LOG) != 0 && ReportCreators().count(CScrRpt::KIND_DATA) != 0 &&
-           ReportCreators().count(CScrRpt::KIND_SUMMARY) != 0;
-});
+CSeamSlotMap<short, ScrRptCreator> g_ReportCreators("Script report kinds", "scriptreports",
+                                                    {{CScrRpt::KIND_LOG, "log"},
+                                                     {CScrRpt::KIND_DATA, "data"},
+                                                     {CScrRpt::KIND_SUMMARY, "summary"}});
 
 } // namespace
 
 bool RegisterScrRptKind(short code, ScrRptCreator pCreator)
 {
-    return pCreator != nullptr && ReportCreators().emplace(code, pCreator).second;
+    if (pCreator == nullptr || g_ReportCreators.Get(code) != nullptr)
+        return false;
+    g_ReportCreators.Set(code, pCreator);
+    return true;
 }
 
-void ClearScrRptKinds() { ReportCreators().clear(); }
+void ClearScrRptKinds() { g_ReportCreators.Clear(); }
 
 std::unique_ptr<CScrRpt> CreateScrRpt(short code, int nInstrumentKind)
 {
-    const auto it = ReportCreators().find(code);
-    return it != ReportCreators().end() ? it->second(nInstrumentKind) : nullptr;
+    const ScrRptCreator pCreator = g_ReportCreators.Get(code);
+    return pCreator != nullptr ? pCreator(nInstrumentKind) : nullptr;
 }
 
 CScrRptList::CScrRptList(int nInstrumentKind) : m_nKind(nInstrumentKind) {}

@@ -21,11 +21,15 @@ const SScrRptWindows& GetScrRptWindows() { return Windows(); }
 
 void SetScrRptWindows(const SScrRptWindows& windows) { Windows() = windows; }
 
-const CSeam kScrRptWindowsSeam("Script report windows", "scriptreports", [] {
+const CSeam kScrRptWindowsSeam("Script report windows", "scriptreports", CSeam::FMissingParts([] {
     const SScrRptWindows& w = Windows();
-    return w.pEditData != nullptr && w.pEditSummary != nullptr && w.pEditVariable != nullptr &&
-           w.pEditSubReport != nullptr && w.pLogView != nullptr && w.pDataView != nullptr;
-});
+    return MissingSeamParts({{"pEditData", w.pEditData != nullptr},
+                             {"pEditSummary", w.pEditSummary != nullptr},
+                             {"pEditVariable", w.pEditVariable != nullptr},
+                             {"pEditSubReport", w.pEditSubReport != nullptr},
+                             {"pLogView", w.pLogView != nullptr},
+                             {"pDataView", w.pDataView != nullptr}});
+}));
 
 CWnd* CreateScrRptDataView(CWnd* pParent, std::int32_t left, std::int32_t top, std::int32_t right,
                            std::int32_t bottom, CScrRpt& report, CScrRecordDataRegistry* pRegistry,

@@ -23,11 +23,6 @@ struct SScrStatItemUi {
                      std::int32_t bottom, const CScrRecordSet* pRecordSet, CScrCollTableData* pTable) = nullptr;
     CWnd* (*pView2D)(CScrRpt2DStat& item, CWnd* pPane, std::int32_t left, std::int32_t top, std::int32_t right,
                      std::int32_t bottom, const CScrRecordSet* pRecordSet, CScrCollTableData* pTable) = nullptr;
-
-    explicit operator bool() const
-    {
-        return pEdit1D != nullptr || pEdit2D != nullptr || pView1D != nullptr || pView2D != nullptr;
-    }
 };
 void SetScrStatItemUi(const SScrStatItemUi& ui);
 SScrStatItemUi GetScrStatItemUi();

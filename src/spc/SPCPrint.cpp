@@ -492,4 +492,9 @@ bool GenerateSPCReport(CFileManager* pManager, const CFileSpec& dataFile, int ki
 }
 
 // This library's seam (core/Seams.h).
-const CSeam kSPCOutputSinkSeam("SPC report output", "spc", [] { return Sink().output && Sink().error && Sink().sampleFolder; });
+const CSeam kSPCOutputSinkSeam("SPC report output", "spc", CSeam::FMissingParts([] {
+    const SSPCOutputSink& s = Sink();
+    return MissingSeamParts({{"output", static_cast<bool>(s.output)},
+                             {"error", static_cast<bool>(s.error)},
+                             {"sampleFolder", static_cast<bool>(s.sampleFolder)}});
+}));

@@ -5,22 +5,19 @@
 #include "storage/Hub.h"
 
 namespace {
-SPCVarListEditor g_pEditor = nullptr;
-SPCVarComboBoxCreator g_pComboBoxCreator = nullptr;
+SSPCVarListEditors g_Editors;
 }
 
-void SetSPCVarListEditor(SPCVarListEditor editor) { g_pEditor = editor; }
-
-void SetSPCVarComboBoxCreator(SPCVarComboBoxCreator creator) { g_pComboBoxCreator = creator; }
+void SetSPCVarListEditors(const SSPCVarListEditors& editors) { g_Editors = editors; }
 
 CZVField* CBaseSPCVarList::GetComboBox(UINT nID, int* pIndex) const
 {
-    return g_pComboBoxCreator != nullptr ? g_pComboBoxCreator(*this, nID, pIndex) : nullptr;
+    return g_Editors.pComboBoxCreator != nullptr ? g_Editors.pComboBoxCreator(*this, nID, pIndex) : nullptr;
 }
 
 bool CBaseSPCVarList::EditList(CWnd*) { return false; }
 
-bool CRirOveSPCVarList::EditList(CWnd* pParent) { return g_pEditor != nullptr && g_pEditor(pParent, *this); }
+bool CRirOveSPCVarList::EditList(CWnd* pParent) { return g_Editors.pEditor != nullptr && g_Editors.pEditor(pParent, *this); }
 
 CBaseSPCVarList::CBaseSPCVarList(CFileManager* pManager, const CFileSpec& fileSpec, std::unique_ptr<CSPCVarTable> table)
     : CCoordSubset(pManager, fileSpec, Hub::ACCESS_WRITE, true), m_pTable(std::move(table))
@@ -96,4 +93,7 @@ std::unique_ptr<CBaseSPCVarList> CRirOveSPCVarList::Copy() const
 std::unique_ptr<CBaseSPCVariable> CRirOveSPCVarList::CreateVariable() const { return std::make_unique<CRirOveSPCVariable>(); }
 
 // This library's seam (core/Seams.h).
-const CSeam kSPCVarListSeam("SPC variable list editors", "spc", [] { return g_pEditor != nullptr && g_pComboBoxCreator != nullptr; });
+const CSeam kSPCVarListSeam("SPC variable list editors", "spc", CSeam::FMissingParts([] {
+    return MissingSeamParts({{"pEditor", g_Editors.pEditor != nullptr},
+                             {"pComboBoxCreator", g_Editors.pComboBoxCreator != nullptr}});
+}));

@@ -15,14 +15,19 @@ class CWnd;
 class CZVField;
 class CBaseSPCVarList;
 
-// The chooser that edits a list (installed by the editors); true when the
-// user closed it with OK.
+// The chooser that edits a list; true when the user closed it with OK.
 using SPCVarListEditor = bool (*)(CWnd* pParent, CBaseSPCVarList& list);
-void SetSPCVarListEditor(SPCVarListEditor editor);
 // The combo box that shows a list's variables by their list-box titles and
-// keeps the chosen index in *pIndex (installed by the editors).
+// keeps the chosen index in *pIndex.
 using SPCVarComboBoxCreator = CZVField* (*)(const CBaseSPCVarList& list, UINT nID, int* pIndex);
-void SetSPCVarComboBoxCreator(SPCVarComboBoxCreator creator);
+// The windows of the variable lists, installed whole by the editors
+// (spc/editors) in one call; the seam "SPC variable list editors" names
+// each member still empty.
+struct SSPCVarListEditors {
+    SPCVarListEditor pEditor = nullptr;
+    SPCVarComboBoxCreator pComboBoxCreator = nullptr;
+};
+void SetSPCVarListEditors(const SSPCVarListEditors& editors);
 
 class CBaseSPCVarList : public CCoordSubset {
 public:

@@ -24,7 +24,9 @@ void SetReportDestEditorCreators(ReportDestEditorCreator pReport, ReportDestEdit
     g_pExportEditor = pExport;
 }
 
-const CSeam kReportDestEditorsSeam("Report destination editors", "storage", [] { return g_pReportEditor != nullptr && g_pExportEditor != nullptr; });
+const CSeam kReportDestEditorsSeam("Report destination editors", "storage", CSeam::FMissingParts([] {
+    return MissingSeamParts({{"report editor", g_pReportEditor != nullptr}, {"export editor", g_pExportEditor != nullptr}});
+}));
 
 CReportDest::CReportDest(WORD nKind, const CFileSpec& spec, WORD nReportFlag, WORD nCopies, WORD nFormat,
                          WORD nExportFlag)

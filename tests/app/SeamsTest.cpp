@@ -22,6 +22,7 @@
 #include "app/AppStartup.h"
 #include "core/EditorRegistry.h"
 #include "core/Seams.h"
+#include "degas/prep/TornellServices.h"
 #include "degas/unit/InstrumentSystemKex.h"
 #include "degas/unit/ScrDGXSteps.h"
 #include "platform/ui/Shell.h"
@@ -29,8 +30,11 @@
 #include "reportui/ReportDataItemViewBase.h"
 #include "scriptreports/ScrRptDataItems.h"
 #include "scriptreports/ScrRptItem.h"
+#include "scriptreports/ScrRptViews.h"
+#include "scriptreports/ScrStatItemUi.h"
 #include "scripts/ScrAnlRecordSteps.h"
 #include "scripts/ScrAnlSteps.h"
+#include "spc/SPCVarList.h"
 
 using namespace apptest;
 
@@ -144,13 +148,16 @@ TEST_F(SeamsTest, AnEntryLeftOutOfTheStartupListIsNamed)
         {"ShellServices", {"Shell services"}},
         {"SampleFiles", {"Sample files"}},
         {"OpenFailureHandler", {"Open failure handler"}},
-        {"UnitTableWindowServices", {"Unit table window services"}},
+        {"UnitTableWindowServices",
+         {"Unit table window services: postToMainWindow, hasMainWindow, closeMainWithMessage, "
+          "isActiveChildMaximized, redrawMenuBar"}},
         // A seam of parts is named with every part it misses.
         {"DegasUnitEditors",
-         {"Degas chain dialogs", "Degas chain menu",
+         {"Degas chain dialogs: openAddDialog, openRemoveDialog", "Degas chain menu",
           "Degas step editors: comment, record start, store recording, repeat, set servo, set temperature, "
           "measure outgas base, measure outgas, wait",
-          "Degas system windows", "Degas unit configuration dialog",
+          "Degas system windows: window maker, status window shower",
+          "Degas unit configuration dialog: dialog runner, unit remover",
           "Degas unit hooks: view, onCreated, onConnected, addCalibrationCommands, onCalibrationBlock, "
           "writeCalibrationReport, loadCalibration, saveCalibration, onDestroying"}},
         {"DiagnosticsEditors", {"Diagnostic schedule dialog", "Problem report dialog"}},
@@ -198,6 +205,31 @@ TEST_F(SeamsTest, APartLeftOutIsNamedWithItsSeam)
          [] { CReportDataItemViewBase::RegisterItemWindow(CReportDataItemBase::kGraph, nullptr); },
          "Report item windows: graph"},
         {"the open failure handler", [] { platform::SetOpenFailureHandler(nullptr); }, "Open failure handler"},
+        {"the statistics items' kinds (the table, graph and histogram are there)",
+         [] {
+             ClearScrRptItemKinds();
+             InstallScrRptDataItems();
+         },
+         "Script report item kinds: 1D statistics, 2D statistics"},
+        {"the SPC variable combo box",
+         [] { SetSPCVarListEditors({[](CWnd*, CBaseSPCVarList&) { return false; }, nullptr}); },
+         "SPC variable list editors: pComboBoxCreator"},
+        {"the script reports' data view",
+         [] {
+             SScrRptWindows windows = GetScrRptWindows();
+             windows.pDataView = nullptr;
+             SetScrRptWindows(windows);
+         },
+         "Script report windows: pDataView"},
+        {"the 2D statistics item's view",
+         [] {
+             SScrStatItemUi ui = GetScrStatItemUi();
+             ui.pView2D = nullptr;
+             SetScrStatItemUi(ui);
+         },
+         "Statistics item editors: pView2D"},
+        {"the prep station's menu bar", [] { GetTornellServices().redrawMenuBar = nullptr; },
+         "Prep station windows: redrawMenuBar"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);

@@ -9,8 +9,14 @@ CTornellServices& GetTornellServices()
     return s_services;
 }
 
-const CSeam kTornellWindowsSeam("Prep station windows", "degas/prep", [] {
+const CSeam kTornellWindowsSeam("Prep station windows", "degas/prep", CSeam::FMissingParts([] {
     const CTornellServices& s = GetTornellServices();
-    return s.createStatusWindow && s.runStartDialog && s.showInfo && s.insertChainMenu && s.appendStationMenu &&
-           s.registerCommands && s.unregisterCommands && s.redrawMenuBar;
-});
+    return MissingSeamParts({{"createStatusWindow", static_cast<bool>(s.createStatusWindow)},
+                             {"runStartDialog", static_cast<bool>(s.runStartDialog)},
+                             {"showInfo", static_cast<bool>(s.showInfo)},
+                             {"insertChainMenu", static_cast<bool>(s.insertChainMenu)},
+                             {"appendStationMenu", static_cast<bool>(s.appendStationMenu)},
+                             {"registerCommands", static_cast<bool>(s.registerCommands)},
+                             {"unregisterCommands", static_cast<bool>(s.unregisterCommands)},
+                             {"redrawMenuBar", static_cast<bool>(s.redrawMenuBar)}});
+}));

@@ -50,7 +50,10 @@ void CDegasSystemKex::SetWindowMaker(WindowMaker maker) { Maker() = std::move(ma
 
 void CDegasSystemKex::SetStatusWindowShower(StatusWindowShower shower) { Shower() = std::move(shower); }
 
-const CSeam kDegasSystemWindowsSeam("Degas system windows", "degas/unit", [] { return static_cast<bool>(Maker()) && static_cast<bool>(Shower()); });
+const CSeam kDegasSystemWindowsSeam("Degas system windows", "degas/unit", CSeam::FMissingParts([] {
+    return MissingSeamParts({{"window maker", static_cast<bool>(Maker())},
+                             {"status window shower", static_cast<bool>(Shower())}});
+}));
 
 CDegasSystemKex* CDegasSystemKex::ForUnit(int nUnit)
 {

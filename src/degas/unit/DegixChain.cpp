@@ -76,9 +76,11 @@ SDegixChainServices& GetDegixChainServices()
 // The chain's popup and its add and remove dialogs come from the unit
 // editors; the other services fall back on the program's own.
 const CSeam kDegixMenuBarSeam("Degas chain menu", "degas/unit", [] { return static_cast<bool>(MenuBarMaker()); });
-const CSeam kDegixChainServicesSeam("Degas chain dialogs", "degas/unit", [] {
-    return GetDegixChainServices().openAddDialog && GetDegixChainServices().openRemoveDialog;
-});
+const CSeam kDegixChainServicesSeam("Degas chain dialogs", "degas/unit", CSeam::FMissingParts([] {
+    const auto& s = GetDegixChainServices();
+    return MissingSeamParts({{"openAddDialog", static_cast<bool>(s.openAddDialog)},
+                             {"openRemoveDialog", static_cast<bool>(s.openRemoveDialog)}});
+}));
 
 CSettingsFile CDegixChain::SettingsFile()
 {

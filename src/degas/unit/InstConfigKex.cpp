@@ -25,7 +25,10 @@ CInstConfigKex::UnitRemover& Remover()
 void CInstConfigKex::SetDialogRunner(DialogRunner runner) { Runner() = std::move(runner); }
 void CInstConfigKex::SetUnitRemover(UnitRemover remover) { Remover() = std::move(remover); }
 
-const CSeam kDegasConfigDialogSeam("Degas unit configuration dialog", "degas/unit", [] { return static_cast<bool>(Runner()) && static_cast<bool>(Remover()); });
+const CSeam kDegasConfigDialogSeam("Degas unit configuration dialog", "degas/unit", CSeam::FMissingParts([] {
+    return MissingSeamParts({{"dialog runner", static_cast<bool>(Runner())},
+                             {"unit remover", static_cast<bool>(Remover())}});
+}));
 
 CInstConfigKex::CInstConfigKex(int nUnit) : CInstConfigBase(nUnit, CStr(u"Degix"), CStr(u"Degix %d"), kMenuBase) {}
 

@@ -21,11 +21,14 @@ CUnitTableServices& GetUnitTableServices()
 
 // The main window's part of the services; the rest fall back on the
 // program's own.
-const CSeam kUnitTableWindowSeam("Unit table window services", "instrument/units", [] {
+const CSeam kUnitTableWindowSeam("Unit table window services", "instrument/units", CSeam::FMissingParts([] {
     const CUnitTableServices& s = GetUnitTableServices();
-    return s.postToMainWindow && s.hasMainWindow && s.closeMainWithMessage && s.isActiveChildMaximized &&
-           s.redrawMenuBar;
-});
+    return MissingSeamParts({{"postToMainWindow", static_cast<bool>(s.postToMainWindow)},
+                             {"hasMainWindow", static_cast<bool>(s.hasMainWindow)},
+                             {"closeMainWithMessage", static_cast<bool>(s.closeMainWithMessage)},
+                             {"isActiveChildMaximized", static_cast<bool>(s.isActiveChildMaximized)},
+                             {"redrawMenuBar", static_cast<bool>(s.redrawMenuBar)}});
+}));
 
 namespace {
 

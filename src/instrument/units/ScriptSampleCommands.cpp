@@ -95,4 +95,10 @@ bool SaveScriptSampleAs(int, const CFileSpec& testFile, const CFileSpec& newFile
 }
 
 // This library's seam (core/Seams.h).
-const CSeam kScriptSampleCommandsSeam("Script sample commands", "instrument/units", [] { return Commands().pfnEdit != nullptr && Commands().pfnReports != nullptr && Commands().pfnInformation != nullptr && Commands().pfnList != nullptr; });
+const CSeam kScriptSampleCommandsSeam("Script sample commands", "instrument/units", CSeam::FMissingParts([] {
+    const auto& c = Commands();
+    return MissingSeamParts({{"pfnEdit", c.pfnEdit != nullptr},
+                             {"pfnReports", c.pfnReports != nullptr},
+                             {"pfnInformation", c.pfnInformation != nullptr},
+                             {"pfnList", c.pfnList != nullptr}});
+}));

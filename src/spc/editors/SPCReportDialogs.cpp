@@ -7,7 +7,6 @@
 #include "spc/editors/SPCControlEdit.h"
 #include "spc/editors/SPCMenuCommands.h"
 #include "spc/editors/SPCRegressionEdit.h"
-#include "spc/editors/SPCVarComboBox.h"
 #include "storage/FileSubsystem.h"
 #include "ui/FileListSelector.h"
 #include "ui/FileSelectorPreset.h"
@@ -73,5 +72,4 @@ bool ChooseSPCSamples(const CStr& title, std::vector<CStr>& paths, WORD& allSamp
 void InstallSPCReportDialogs()
 {
     SetSPCSampleChooser(&ChooseSPCSamples);
-    SetSPCVarComboBoxCreator(&CreateSPCVarComboBox);
 }

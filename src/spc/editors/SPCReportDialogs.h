@@ -1,8 +1,7 @@
 #pragma once
 // The process-control report dialogs as the program reaches them: the
-// option dialog of a report by its kind (the report commands run it), the
-// sample chooser of a report's sample list, and the variable combo box of
-// the variable lists.
+// option dialog of a report by its kind (the report commands run it) and
+// the sample chooser of a report's sample list.
 #include <vector>
 
 #include "core/Str.h"

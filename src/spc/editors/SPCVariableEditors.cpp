@@ -2,6 +2,7 @@
 
 #include "core/OptionKeys.h"
 #include "spc/SPCVarList.h"
+#include "spc/editors/SPCVarComboBox.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVCheckField.h"
 
@@ -121,5 +122,6 @@ bool AskSPCWriteBack(CWnd* pParent, WORD& doNotAsk)
 
 void InstallSPCVariableEditors()
 {
-    SetSPCVarListEditor([](CWnd* pParent, CBaseSPCVarList& list) { return EditSPCVariableList(pParent, list); });
+    SetSPCVarListEditors({[](CWnd* pParent, CBaseSPCVarList& list) { return EditSPCVariableList(pParent, list); },
+                          &CreateSPCVarComboBox});
 }

@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        SetSPCVarListEditor(nullptr);
+        SetSPCVarListEditors({});
         m_pSPC.reset();
         m_pManager.reset();
         m_pDefaults.reset();
@@ -98,11 +98,12 @@ TEST_F(SPCMenuCommandsTest, CommandsRunTheirWork)
 
     // 1085 edits the list and saves it after OK.
     static int edits = 0;
-    SetSPCVarListEditor([](CWnd*, CBaseSPCVarList& list) {
-        ++edits;
-        list.AddVariable(CRirOveSPCVariable(108, 760.0, 0.0));
-        return true;
-    });
+    SetSPCVarListEditors({[](CWnd*, CBaseSPCVarList& list) {
+                              ++edits;
+                              list.AddVariable(CRirOveSPCVariable(108, 760.0, 0.0));
+                              return true;
+                          },
+                          nullptr});
     menu.Raise(nullptr, EVT_MENU_COMMAND, 1085);
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(m_pSPC->GetVarList().Find(108), 1);

@@ -134,7 +134,7 @@ protected:
     void TearDown() override
     {
         SetSPCSampleChooser(nullptr);
-        SetSPCVarComboBoxCreator(nullptr);
+        SetSPCVarListEditors({});
         ClearOptionKey(kOptionKeySecuredMode);
         m_pSPC.reset();
         m_pManager.reset();

@@ -40,7 +40,7 @@ TEST(SPCVariableEditorsTest, TickingOnBothPagesBuildsTheList)
     });
     InstallSPCEditors();
     ASSERT_TRUE(list.EditList(nullptr));
-    SetSPCVarListEditor(nullptr);
+    SetSPCVarListEditors({});
     ASSERT_EQ(list.GetCount(), 4);
     EXPECT_EQ(list.GetItem(0)->GetId(), 0);
     EXPECT_EQ(list.GetItem(1)->GetId(), 135);
