@@ -28,6 +28,9 @@ from analyzer_journeys import (RUN_DEADLINE, add_demonstration_analyzer, documen
 
 ANALYZER_TEST, ANALYZER_DIAGNOSTIC = "Demo Service Test.SVT", "Demo Diagnostic.SVT"
 DEGAS_TEST, DEGAS_DIAGNOSTIC = "Demo Service Test.SVT-Kex", "Demo Diagnostic.SVT-Kex"
+# A list of test files shows a file by its description where it has one:
+# the degas unit's installed diagnostic as the schedule's list shows it.
+DEGAS_DIAGNOSTIC_ENTRY = "Diagnostic: stores four readings of two channels while port 1 heats to 150 C."
 # The text the installation gives its analyzer diagnostic: the test's
 # description and its free text.
 ANALYZER_DIAGNOSTIC_TEXT = "Diagnostic: stores four readings of the manifold pressures."
@@ -388,9 +391,9 @@ def journey_scheduled_diagnostic(session):
     # (The picker's accessible name keeps its first text: the run that
     # follows shows the window took.)
     combo = next(c for c in run.find_all("combo box", None, dialog) if any(
-        name_of(i) == DEGAS_DIAGNOSTIC for i in walk(c)))
+        name_of(i) == DEGAS_DIAGNOSTIC_ENTRY for i in walk(c)))
     run.click(combo)
-    run.click_found(lambda: run.find("list item", DEGAS_DIAGNOSTIC, combo, what="the template"), "the template")
+    run.click_found(lambda: run.find("list item", DEGAS_DIAGNOSTIC_ENTRY, combo, what="the template"), "the template")
     run.click_button("Add", dialog)
     wait_for("the template in the schedule", lambda: any(
         role_of(c) == "table cell" and name_of(c) not in ("", END_OF_LIST)

@@ -204,9 +204,9 @@ def journey_schedule_end_row(session):
     run.desktop.screenshot(os.path.join(session.work, "schedule.png"))
     check(shown[0] == service.END_OF_LIST, "the schedule's only row says %r" % shown[0])
     combo = next(c for c in run.find_all("combo box", None, dialog) if any(
-        name_of(i) == service.DEGAS_DIAGNOSTIC for i in walk(c)))
+        name_of(i) == service.DEGAS_DIAGNOSTIC_ENTRY for i in walk(c)))
     run.click(combo)
-    run.click_found(lambda: run.find("list item", service.DEGAS_DIAGNOSTIC, combo, what="the template"),
+    run.click_found(lambda: run.find("list item", service.DEGAS_DIAGNOSTIC_ENTRY, combo, what="the template"),
                     "the template")
     run.click_button("Add", dialog)
     rows = wait_for("the test added", lambda: [c for c in cells() if c] if len(cells()) > len(shown) else None)
