@@ -423,6 +423,21 @@ class Halden(desktop_test.Halden):
         if not may_end:
             self.must_live("the keys %s" % (keys,))
 
+    def keys_ahead(self, *keys):
+        """Presses the keys while the program is held still, so that it
+        reads them together once it goes on: a user typing ahead of a busy
+        machine."""
+        os.kill(self.process.pid, signal.SIGSTOP)
+        try:
+            for k in keys:
+                self.desktop.xdotool("key", "--clearmodifiers", k)
+            # The server hands the keys to the program's connection once it
+            # has dealt with xdotool's requests.
+            time.sleep(0.2)
+        finally:
+            os.kill(self.process.pid, signal.SIGCONT)
+        self.must_live("the keys %s" % (keys,))
+
     def type(self, text):
         self.desktop.xdotool("type", "--delay", "30", text)
         self.must_live("typing %r" % text)

@@ -540,8 +540,9 @@ def journey_alt_letters_in_operator_field(session):
 def journey_alt_f_alt_c_in_mass_field(session):
     """A mass typed in, Alt+F opens the File menu; Alt+C (Alt pressed again
     closes the menu, as it does) takes the form's "Analysis &conditions:"
-    and types nothing into the Mass field; Alt+F and C then is File >
-    Close, which asks to save the new sample."""
+    and types nothing into the Mass field, also when a busy program reads
+    the C together with the Alt; Alt+F and C then is File > Close, which
+    asks to save the new sample."""
     run = session.start()
     frame = new_sample(run)
     mass = field_after(run, frame, "Mass:")
@@ -557,6 +558,19 @@ def journey_alt_f_alt_c_in_mass_field(session):
     check(showing(frame), "the sample window closed on Alt+C")
     wait_for("the cursor in the Analysis conditions list", lambda: focused(conditions))
     note("Alt+F, Alt+C: the Mass field reads 0.2500, the cursor is in the Analysis conditions list")
+    # The same keys typed ahead of a busy program, which reads the C with the
+    # Alt that closes the menu: the C still takes the label's control.
+    run.click(mass)
+    wait_for("the cursor in the Mass field", lambda: focused(mass))
+    run.key("alt+f")
+    wait_for("the File menu after Alt+F", lambda: menus_open(run) == ["File"])
+    run.keys_ahead("alt+c")
+    wait_for("the File menu closed and the cursor moved after Alt+C read with the Alt",
+             lambda: not menus_open(run) and (focused(conditions) or text_of(mass) != "0.2500"))
+    check(text_of(mass) == "0.2500", "Alt+C read with the Alt typed into the Mass field: it reads %r" % text_of(mass))
+    check(showing(frame), "the sample window closed on Alt+C read with the Alt")
+    wait_for("the cursor in the Analysis conditions list", lambda: focused(conditions))
+    note("Alt+F, Alt+C read together: the cursor is in the Analysis conditions list")
     run.key("alt+f")
     wait_for("the File menu after Alt+F", lambda: menus_open(run) == ["File"])
     run.key("c")

@@ -405,9 +405,28 @@ bool EventTranslator::eventFilter(QObject* o, QEvent* e)
     return eat;
 }
 
+// A key the system read while a menu or list was open, behind the key that
+// closed it (Alt+C pressed on an open menu: the Alt closes it, the C was read
+// with it), is still addressed to the closed popup. It belongs to the control
+// that has the focus again, as it would had it come a moment later.
+bool RedirectFromClosedPopup(QObject* o, QEvent* e)
+{
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->window()->windowType() != Qt::Popup || w->window()->isVisible() ||
+        QApplication::activePopupWidget())
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() == w->window()) return false;
+    QCoreApplication::sendEvent(focus, e);
+    return true;
+}
+
 bool MnemonicKeys::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && e->type() != QEvent::ShortcutOverride)
+        return false;
+    if (RedirectFromClosedPopup(o, e)) return true;
+    if (e->type() == QEvent::KeyRelease) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     if (!IsMnemonicKey(k) || QApplication::activePopupWidget()) return false;
     auto* w = qobject_cast<QWidget*>(o);
