@@ -273,10 +273,3 @@ void CTabPanel::OnChar(UINT nChar, UINT nRepeat, UINT nFlags)
     CTabCtrl::OnChar(nChar, nRepeat, nFlags);
 }
 
-void CTabPanel::OnSysCommand(UINT nID, LPARAM lParam)
-{
-    CTabCtrl::OnSysCommand(nID, lParam);
-    // Alt+letter reaches the frame's menu while the tabs have the focus.
-    if ((nID & 0xFFF0u) == SC_KEYMENU && m_pOwner != nullptr)
-        m_pOwner->PostMessage(WM_SYSCOMMAND, nID, lParam);
-}

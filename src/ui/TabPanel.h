@@ -78,7 +78,6 @@ public:
     // Window messages.
     void OnSetFocus(CWnd* pOldWnd) override;
     void OnChar(UINT nChar, UINT nRepeat, UINT nFlags) override;
-    void OnSysCommand(UINT nID, LPARAM lParam) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void DrawItem(DRAWITEMSTRUCT* pItem) override;
     // The selection changed (the tab control's own notification).

@@ -221,50 +221,19 @@ void CZVBaseView::OnGridEnable(bool /*bEnable*/)
 {
 }
 
-namespace {
-
-// The letter a caption marks with "&" ("&&" is an ampersand), upper case;
-// 0 for none.
-char16_t MarkedLetter(const CStr& strText)
-{
-    CStr strUpper(strText);
-    strUpper.MakeUpper();
-    for (int i = 0; i + 1 < strUpper.GetLength(); ++i) {
-        if (strUpper.GetAt(i) != u'&')
-            continue;
-        if (strUpper.GetAt(i + 1) != u'&')
-            return strUpper.GetAt(i + 1);
-        ++i;
-    }
-    return 0;
-}
-
-} // namespace
-
 bool CZVBaseView::HandleMnemonic(UINT nChar)
 {
-    CStr strKey;
-    strKey.AppendChar(static_cast<char16_t>(nChar));
-    strKey.MakeUpper();
     CWnd* pWnd = GetViewWindow();
     if (!pWnd)
         return false;
-    for (CWnd* pChild = pWnd->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
-        if (!pChild->IsWindowEnabled() || pChild->GetWindowTextLength() == 0 || !pChild->IsWindowVisible())
-            continue;
-        // Labels and buttons carry mnemonics; the text of an edit or a list
-        // is the user's, whatever "&" it holds.
-        CStr strClass(pChild->GetClassName());
-        strClass.MakeLower();
-        if (strClass != CStr(u"static") && strClass != CStr(u"button"))
-            continue;
-        if (MarkedLetter(CStr(pChild->GetWindowText())) != strKey.GetAt(0))
-            continue;
-        pWnd->SetFocus();
-        pChild->PostMessage(WM_SYSCHAR, static_cast<WPARAM>(strKey.GetAt(0)), static_cast<LPARAM>(1) << 29);
-        return true;
-    }
-    return false;
+    // The view's first label or button that marks the letter (the text of
+    // an edit or a list is the user's, whatever "&" it holds).
+    CWnd* pControl = pWnd->GetMnemonicControl(nChar);
+    if (!pControl)
+        return false;
+    pWnd->SetFocus();
+    pControl->TakeMnemonic();
+    return true;
 }
 
 void CZVBaseView::RestoreFocus(CWnd* /*pPreviousWnd*/)

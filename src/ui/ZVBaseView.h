@@ -70,8 +70,9 @@ public:
     // A grid sub-editor tells whether its grid is enabled (its row buttons
     // follow); nothing here.
     virtual void OnGridEnable(bool bEnable);
-    // Alt+character: the first enabled, visible child window whose caption
-    // marks the character with "&" gets it; true when one did.
+    // Alt+character: the first enabled, shown label or button of the view
+    // whose caption marks the character with "&" takes it, the view having
+    // the focus; true when one did.
     virtual bool HandleMnemonic(UINT nChar);
     // From the view window's focus handler: chooses an active field when
     // none is and gives it the focus.

@@ -106,17 +106,6 @@ void CZVFormView::OnSetFocus(CWnd* pOldWnd)
     RestoreFocus(pOldWnd);
 }
 
-void CZVFormView::OnSysCommand(UINT nID, LPARAM lParam)
-{
-    Default();
-    if ((nID & 0xFFF0) != SC_KEYMENU)
-        return;
-    if (HandleMnemonic(LOWORD(static_cast<std::uintptr_t>(lParam))))
-        return;
-    if (CWnd* pFrame = GetOwnerFrame())
-        pFrame->PostMessage(WM_SYSCOMMAND, SC_KEYMENU, lParam);
-}
-
 void CZVFormView::OnDestroy()
 {
     Close();

@@ -45,7 +45,6 @@ public:
 
     // Window messages.
     void OnSetFocus(CWnd* pOldWnd) override;
-    void OnSysCommand(UINT nID, LPARAM lParam) override;
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnGetMinMaxInfo(MINMAXINFO* pInfo) override;

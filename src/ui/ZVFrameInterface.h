@@ -5,7 +5,7 @@
 // before the first control).
 #include "platform/ui/Wnd.h"
 
-class CZVFrameInterface {
+class CZVFrameInterface : public CAltKeyView {
 public:
     // Keeps the owning frame window (may be null).
     explicit CZVFrameInterface(CWnd* pOwnerFrame);
@@ -26,13 +26,14 @@ public:
     // nothing here.
     virtual void CreateTabField() {}
     virtual CWnd* GetViewWindow() = 0;
-    // Whether the view accepts the focus when the frame moves it.
-    virtual bool CanTakeFocus() = 0;
+    // Whether the view accepts the focus when the frame moves it (or offers
+    // it Alt with a letter).
+    bool CanTakeFocus() override = 0;
     // The size the view would like in its frame; 0 for no wish.
     virtual int GetPreferredWidth() { return 0; }
     virtual int GetPreferredHeight() { return 0; }
-    // Alt+key: true when a control of the view took it.
-    virtual bool HandleAccelerator(UINT nChar) = 0;
+    // Alt with a letter: true when a control of the view took it.
+    bool HandleAccelerator(UINT nChar) override = 0;
 
     CWnd* GetOwnerFrame() const { return m_pOwnerFrame; }
 

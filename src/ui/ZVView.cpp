@@ -195,17 +195,6 @@ void CZVView::OnSetFocus(CWnd* pOldWnd)
     RestoreFocus(pOldWnd);
 }
 
-void CZVView::OnSysCommand(UINT nID, LPARAM lParam)
-{
-    Default();
-    if ((nID & 0xFFF0) != SC_KEYMENU)
-        return;
-    if (HandleMnemonic(LOWORD(static_cast<std::uintptr_t>(lParam))))
-        return;
-    if (CWnd* pFrame = GetOwnerFrame())
-        pFrame->PostMessage(WM_SYSCOMMAND, SC_KEYMENU, lParam);
-}
-
 void CZVView::OnGetMinMaxInfo(MINMAXINFO* pInfo)
 {
     SetTrackSizes(pInfo);

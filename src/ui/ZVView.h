@@ -64,7 +64,6 @@ public:
     void OnSize(UINT nType, int cx, int cy) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnSetFocus(CWnd* pOldWnd) override;
-    void OnSysCommand(UINT nID, LPARAM lParam) override;
     void OnGetMinMaxInfo(MINMAXINFO* pInfo) override;
 
 protected:

@@ -295,18 +295,13 @@ BOOL CZVViewFrame::OnEraseBkgnd(CDC* pDC)
     return EraseBackground(pDC);
 }
 
-void CZVViewFrame::OnSysCommand(UINT nID, LPARAM lParam)
+std::vector<CAltKeyView*> CZVViewFrame::GetKeyViews()
 {
-    // The key menu (Alt with a letter) is offered to the listed views first,
-    // in list order; only when none takes it does the class library have it
-    // (the window's other controls, then the menu bar): one key, one action.
-    if ((nID & 0xFFF0) == SC_KEYMENU) {
-        const UINT nKey = LOWORD(static_cast<std::uintptr_t>(lParam));
-        for (CZVFrameInterface* pView : m_Views)
-            if (pView && pView->CanTakeFocus() && pView->HandleAccelerator(nKey))
-                return;
-    }
-    CMDIChildWnd::OnSysCommand(nID, lParam);
+    std::vector<CAltKeyView*> views;
+    for (CZVFrameInterface* pView : m_Views)
+        if (pView)
+            views.push_back(pView);
+    return views;
 }
 
 void CZVViewFrame::OnGetMinMaxInfo(MINMAXINFO* pInfo)

@@ -117,9 +117,9 @@ public:
     // When the frame becomes active, the active view takes the focus.
     BOOL OnNcActivate(BOOL bActive) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
-    // Alt+key: offered to the listed views that accept the focus, in list
-    // order, until one takes it.
-    void OnSysCommand(UINT nID, LPARAM lParam) override;
+    // Alt with a letter is offered to the listed views in list order
+    // (those that accept the focus), before the frame's other controls.
+    std::vector<CAltKeyView*> GetKeyViews() override;
     // The wheel goes to the OnMouseWheel hook above.
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point) override;
 

@@ -18,13 +18,14 @@ using namespace fieldtest;
 
 namespace {
 
-// A frame that records the system commands posted to it.
+// A frame that records the commands its controls send it.
 class CCommandRecordingFrame : public CZVViewFrame {
 public:
-    void OnSysCommand(UINT nID, LPARAM lParam) override
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
-        commands.push_back(nID);
+        commands.push_back(LOWORD(wParam));
         (void)lParam;
+        return TRUE;
     }
     std::vector<UINT> commands;
 };
@@ -272,13 +273,22 @@ TEST_F(TabPanelTest, ChoosingATabShowsItsViewAndActivatesThePanel)
     delete pPanel;
 }
 
-TEST_F(TabPanelTest, AltKeysOnTheTabsReachTheFramesMenu)
+// The tabs take no letter: Alt with one goes on to the frame's other
+// controls (its button bar), and is never typed into the tabs.
+TEST_F(TabPanelTest, AltKeysOnTheTabsReachTheFramesButtons)
 {
     CTabPanel panel(m_pFrame, CRect(0, 0, 600, 80));
-    panel.OnSysCommand(SC_KEYMENU | 0x3, 'f');
-    panel.OnSysCommand(SC_CLOSE, 0);
+    panel.InsertItem(0, u"Finish line", 0);
+    panel.InsertItem(1, u"Second", 0);
+    m_pFrame->AddView(&panel);
+    CButton finish;
+    ASSERT_TRUE(finish.Create(u"&Finish", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 300, 90, 330), m_pFrame, 77));
     platform::PumpMessages();
-    EXPECT_EQ(m_pFrame->commands, (std::vector<UINT>{SC_KEYMENU | 0x3}));
+    ASSERT_TRUE(platform::test::PressKey(&panel, 'F', platform::test::MK_ALT_KEY));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pFrame->commands, (std::vector<UINT>{77}));
+    EXPECT_EQ(panel.GetCurSel(), 0);
+    m_pFrame->RemoveView(&panel);
 }
 
 } // namespace

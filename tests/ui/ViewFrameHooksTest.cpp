@@ -6,6 +6,7 @@
 
 #include "platform/ui/Frame.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/TestHooks.h"
 #include "ui/DialogFonts.h"
 #include "ui/TextView.h"
 #include "ui/ZVFrameInterface.h"
@@ -124,7 +125,7 @@ TEST_F(ViewFrameHooksTest, AltKeyGoesToTheFirstFocusViewThatTakesIt)
     for (CZVFrameInterface* pView : {static_cast<CZVFrameInterface*>(&a), static_cast<CZVFrameInterface*>(&b),
                                      static_cast<CZVFrameInterface*>(&c), static_cast<CZVFrameInterface*>(&d)})
         m_pFrame->AddView(pView);
-    m_pFrame->SendMessage(WM_SYSCOMMAND, SC_KEYMENU, 'S');
+    ASSERT_TRUE(platform::test::PressKey(m_pFrame, 'S', platform::test::MK_ALT_KEY));
     EXPECT_EQ(asked, (std::vector<int>{1, 3}));
     EXPECT_EQ(m_pFrame->GetFirstFocusView(), &a);
     EXPECT_EQ(m_pFrame->GetLastFocusView(), &d);

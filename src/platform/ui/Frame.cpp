@@ -405,22 +405,6 @@ namespace platform {
 LRESULT FrameProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
 {
     handled = false;
-    if ((h->kind == WndKind::Frame || h->kind == WndKind::MDIFrame) && message == WM_SYSCOMMAND &&
-        (wParam & 0xFFF0) == SC_KEYMENU) {
-        // Alt+letter opens the menu of the bar whose caption marks the letter.
-        handled = true;
-        auto* main = qobject_cast<QMainWindow*>(h->widget);
-        QMenuBar* bar = main ? main->menuBar() : nullptr;
-        const QChar key = QChar(static_cast<char16_t>(LOWORD(static_cast<std::uintptr_t>(lParam)))).toUpper();
-        if (!bar || key.isNull()) return 0;
-        for (QAction* a : bar->actions()) {
-            if (a->isEnabled() && MnemonicOf(a->text()) == key) {
-                bar->setActiveAction(a);
-                break;
-            }
-        }
-        return 0;
-    }
     if (h->kind != WndKind::MDIClient) return 0;
     QMdiArea* area = AreaOf(h);
     if (!area) return 0;

@@ -22,6 +22,7 @@
 
 class CMenu;
 
+class QKeyEvent;
 class QMdiSubWindow;
 
 namespace platform {
@@ -195,18 +196,26 @@ void SendDrawItem(HWND h, QPainter* painter, UINT ctlType, UINT itemId, UINT sta
 // Text.
 QString WindowTextOf(HWND h);
 void SetWindowTextOf(HWND h, const QString& text);
+
+// Alt with a letter (AltKeys.cpp, which tells its whole way).
+// A caption without its "&" marks ("&&" is one ampersand), and the letter it
+// marks, upper case (none without one).
 QString WithoutMnemonic(const QString& text);
 QChar MnemonicOf(const QString& text);
 // The window whose controls share a window's mnemonics: its dialog (or
 // pop-up window), the document window (MDI child) it lies in, or the bar
 // of the main window it lies in (the main window itself for its own).
 HWND MnemonicScope(HWND h);
-// The shown, enabled label or button that takes Alt with the character
-// (upper case) for the window with the focus: the window itself when its
-// caption marks it, else the first that marks it below the window's
-// parent (the form or bar that holds the focus), else below each window
-// round that in turn, out to the scope; null for none.
-HWND MnemonicTarget(HWND h, QChar want);
+// Whether a key is Alt with a letter, a mnemonic.
+bool IsMnemonicKey(const QKeyEvent* k);
+// Watches every key of the application for mnemonics (once, at the start).
+void InstallAltKeyFilter();
+// Alt with the letter pressed in window h, once its handlers have had it:
+// the control, view or menu it is for takes it.
+void RouteAltKey(HWND h, QChar key);
+// The event translation of a window's widget (WindowHandles.cpp): true when
+// the window took the event.
+bool TranslateWindowEvent(HWND h, QObject* o, QEvent* e);
 
 // Colours and drawing objects.
 QColor ToQColor(COLORREF c);

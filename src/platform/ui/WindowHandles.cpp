@@ -81,36 +81,13 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 
-// Alt with a character, without Ctrl, the Windows key or the group switch
-// (AltGr types characters with those): a mnemonic or a menu's key, which
-// never types the character into a field, never searches a list for it and
-// never changes a choice.
-bool IsMnemonicKey(const QKeyEvent* k)
-{
-    const Qt::KeyboardModifiers m = k->modifiers();
-    if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier | Qt::GroupSwitchModifier))) return false;
-    const QString text = k->text();
-    return !text.isEmpty() && text[0].isPrint();
-}
-
-// Sees every key press of the application before its receiver does. A
-// mnemonic key that reaches a part of a window of ours that is no window
-// itself (a grid cell's editor) is the window's; one that reaches a widget
-// of a window not of ours (the file chooser) is dropped once its shortcuts
-// have had it (their labels and buttons take their letters as shortcuts).
-// An open menu or list takes keys as it does.
-class MnemonicKeys : public QObject {
-public:
-    bool eventFilter(QObject* o, QEvent* e) override;
-};
-
 EventTranslator* Translator()
 {
     static EventTranslator* t = new EventTranslator;
     static bool watching = false;
     if (!watching && qApp) {
         watching = true;
-        qApp->installEventFilter(new MnemonicKeys);
+        InstallAltKeyFilter();
     }
     return t;
 }
@@ -236,9 +213,7 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
     case QEvent::ShortcutOverride: {
         // Alt with a character is the window's, never a shortcut of Qt's
         // own (a button or group box of another document window, a tab):
-        // the key comes as a key press, its WM_SYSCHAR finds the control
-        // nearest to the focus that marks it, as the dialog manager does,
-        // and only when none does the menu bar get it.
+        // the key comes as a key press (AltKeys.cpp has its way).
         // An open menu or list has the key as a letter of its own.
         if (!primary || QApplication::activePopupWidget()) return false;
         auto* k = static_cast<QKeyEvent*>(e);
@@ -256,15 +231,15 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         // The window and its parents may take the key first.
         MSG down{h, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lp, GetTickCount()};
         if (PreTranslate(&down)) return true;
-        const QString typed = k->text();
-        if (alt && !typed.isEmpty()) {
-            MSG sys{h, WM_SYSCHAR, typed[0].unicode(), lp, GetTickCount()};
-            if (PreTranslate(&sys)) return true;
-        }
         if (!IsLive(h)) return true;
         Dispatch(h, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lp, e, &def);
         if (!def) return true;
         if (!IsLive(h)) return true;
+        // Alt with a letter: a mnemonic, never typed.
+        if (IsMnemonicKey(k)) {
+            RouteAltKey(h, k->text()[0]);
+            return true;
+        }
         if ((h->kind == WndKind::Edit || h->kind == WndKind::ComboBox) && k->matches(QKeySequence::Paste)) {
             Dispatch(h, WM_PASTE, 0, 0, e, &def);
             return !def;
@@ -281,11 +256,9 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         const bool ctrl = (k->modifiers() & Qt::ControlModifier) != 0;
         if (!text.isEmpty() && !(ctrl && text[0].unicode() >= 0x20)) {
             Dispatch(h, alt ? WM_SYSCHAR : WM_CHAR, text[0].unicode(), lp, e, &def);
-            // A mnemonic key has done what it does once WM_SYSCHAR is
-            // handled: the control's own handling of the key would type it.
-            return IsMnemonicKey(k) || !def;
+            return !def;
         }
-        return IsMnemonicKey(k);
+        return false;
     }
     case QEvent::KeyRelease: {
         if (!primary) return false;
@@ -405,49 +378,19 @@ bool EventTranslator::eventFilter(QObject* o, QEvent* e)
     return eat;
 }
 
-// A key the system read while a menu or list was open, behind the key that
-// closed it (Alt+C pressed on an open menu: the Alt closes it, the C was read
-// with it), is still addressed to the closed popup. It belongs to the control
-// that has the focus again, as it would had it come a moment later.
-bool RedirectFromClosedPopup(QObject* o, QEvent* e)
-{
-    auto* w = qobject_cast<QWidget*>(o);
-    if (!w || w->window()->windowType() != Qt::Popup || w->window()->isVisible() ||
-        QApplication::activePopupWidget())
-        return false;
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus->window() == w->window()) return false;
-    QCoreApplication::sendEvent(focus, e);
-    return true;
-}
-
-bool MnemonicKeys::eventFilter(QObject* o, QEvent* e)
-{
-    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && e->type() != QEvent::ShortcutOverride)
-        return false;
-    if (RedirectFromClosedPopup(o, e)) return true;
-    if (e->type() == QEvent::KeyRelease) return false;
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (!IsMnemonicKey(k) || QApplication::activePopupWidget()) return false;
-    auto* w = qobject_cast<QWidget*>(o);
-    if (!w || qobject_cast<QMenuBar*>(w) || qobject_cast<QMenu*>(w)) return false;
-    // A window's own widget: its translation has the key.
-    if (const HWND own = HandleOfWidget(o); own && own->widget.data() == w) return false;
-    const HWND h = HandleAtOrAbove(o);
-    if (h && IsLive(h) && !h->destroying && h->widget && h->widget->window() == w->window()) {
-        bool eat = false;
-        Guarded([&] { eat = TranslateEvent(h, h->widget.data(), e); });
-        return e->type() == QEvent::KeyPress || eat;
-    }
-    return e->type() == QEvent::KeyPress;
-}
-
 struct DepthGuard {
     DepthGuard() { ++g_dispatchDepth; }
     ~DepthGuard() { --g_dispatchDepth; }
 };
 
 } // namespace
+
+bool platform::TranslateWindowEvent(HWND h, QObject* o, QEvent* e)
+{
+    bool eat = false;
+    Guarded([&] { eat = TranslateEvent(h, o, e); });
+    return eat;
+}
 
 
 // ---------------------------------------------------------------------------
@@ -693,161 +636,6 @@ UINT VirtualKeyOf(int key, bool keypad)
     }
 }
 
-QString WithoutMnemonic(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
-            ++i;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
-HWND MnemonicScope(HWND h)
-{
-    HWND top = h;
-    while (top->parent && !(top->style & WS_POPUP) && top->kind != WndKind::MDIChild &&
-           top->parent->kind != WndKind::Frame && top->parent->kind != WndKind::MDIFrame)
-        top = top->parent;
-    return top;
-}
-
-namespace {
-
-// Whether a window's caption marks the character for the dialog manager:
-// a label or a button (group boxes too) that is shown and enabled. The text
-// of an edit or a list is the user's, never a mnemonic.
-bool MarksMnemonic(HWND c, QChar want)
-{
-    return (c->kind == WndKind::Static || c->kind == WndKind::Button) && c->widget && c->widget->isVisible() &&
-           c->widget->isEnabled() && MnemonicOf(WindowTextOf(c)) == want;
-}
-
-// The shown windows below the root, depth first in the order of the windows
-// (their z-order). The windows from skip down are left out, and so are the
-// document windows (and their MDI client), which are not the root's.
-std::vector<HWND> ShownWindowsBelow(HWND root, HWND skip = nullptr)
-{
-    std::vector<HWND> order;
-    std::vector<HWND> pending(root->children.rbegin(), root->children.rend());
-    while (!pending.empty()) {
-        const HWND c = pending.back();
-        pending.pop_back();
-        if (c == skip || !IsLive(c) || !c->widget || !c->widget->isVisible() || c->kind == WndKind::MDIClient ||
-            c->kind == WndKind::MDIChild)
-            continue;
-        order.push_back(c);
-        pending.insert(pending.end(), c->children.rbegin(), c->children.rend());
-    }
-    return order;
-}
-
-// The first window below the root whose caption marks the character; the
-// windows below skip were searched already.
-HWND FirstMarkingBelow(HWND root, QChar want, HWND skip)
-{
-    for (const HWND c : ShownWindowsBelow(root, skip))
-        if (MarksMnemonic(c, want)) return c;
-    return nullptr;
-}
-
-bool IsMainWindow(HWND w)
-{
-    return w && (w->kind == WndKind::MDIFrame || w->kind == WndKind::Frame);
-}
-
-HWND MainWindowOf(HWND w)
-{
-    while (w->parent) w = w->parent;
-    return w;
-}
-
-} // namespace
-
-HWND MnemonicTarget(HWND h, QChar want)
-{
-    if (want.isNull()) return nullptr;
-    const HWND top = MnemonicScope(h);
-    if (h != top && MarksMnemonic(h, want)) return h;
-    // The view that holds the focus has the key first (a form's labels and
-    // buttons, as its dialog manager takes them; the button bar's), then
-    // each window round it in turn out to the dialog: one key takes one
-    // control, the nearest to the focus. A document window's other views
-    // are its frame's to offer, in the frame's order (its key menu).
-    HWND searched = nullptr;
-    for (HWND within = h == top ? top : h->parent; within; within = within->parent) {
-        if (within == top && top->kind == WndKind::MDIChild) break;
-        if (const HWND c = FirstMarkingBelow(within, want, searched)) return c;
-        if (within == top) break;
-        searched = within;
-    }
-    return nullptr;
-}
-
-namespace {
-
-// The control after the focus, in the order of the windows below the root,
-// among the shown and enabled ones whose captions mark the character; null
-// when fewer than two of them do.
-HWND NextOfSeveralMarking(HWND root, QChar want)
-{
-    const std::vector<HWND> order = ShownWindowsBelow(root);
-    std::vector<std::size_t> marking;
-    for (std::size_t i = 0; i < order.size(); ++i)
-        if (MarksMnemonic(order[i], want)) marking.push_back(i);
-    if (marking.size() < 2) return nullptr;
-    // The focus, or the window of ours that holds it.
-    std::size_t at = order.size();
-    for (HWND f = HandleAtOrAbove(QApplication::focusWidget()); f && at == order.size(); f = f->parent)
-        at = static_cast<std::size_t>(std::find(order.begin(), order.end(), f) - order.begin());
-    for (std::size_t i : marking)
-        if (at == order.size() || i > at) return order[i];
-    return order[marking.front()];
-}
-
-// What a mnemonic does to the control that takes it, as the dialog manager
-// does it. A letter that several controls of one form (or dialog) mark
-// presses none of them: it moves the focus to the next of them after the
-// focus, so that each is reached in turn and none changes unasked.
-void TakeMnemonic(HWND c)
-{
-    if (c->parent) {
-        if (const HWND next = NextOfSeveralMarking(c->parent, MnemonicOf(WindowTextOf(c)))) {
-            if (next->kind == WndKind::Button && (next->style & BS_TYPEMASK) != BS_GROUPBOX)
-                next->widget->setFocus();
-            else if (CWnd* after = ObjectOf(next->parent)->GetNextDlgTabItem(ObjectOf(next)))
-                after->SetFocus();
-            return;
-        }
-    }
-    if (c->kind == WndKind::Button && (c->style & BS_TYPEMASK) != BS_GROUPBOX) {
-        if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) {
-            b->setFocus();
-            b->click();
-        }
-        return;
-    }
-    // A label (or a group box) gives the focus to the control after it.
-    if (!c->parent) return;
-    if (CWnd* next = ObjectOf(c->parent)->GetNextDlgTabItem(ObjectOf(c))) next->SetFocus();
-}
-
-} // namespace
-
-QChar MnemonicOf(const QString& text)
-{
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&')) {
-            if (text[i + 1] != QLatin1Char('&')) return text[i + 1].toUpper();
-            ++i;
-        }
-    }
-    return {};
-}
-
 LRESULT DefaultProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!IsLive(h)) return 0;
@@ -867,12 +655,9 @@ LRESULT DefaultProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
             }
         }
         // The window's own handling of an input event: Qt does it once the
-        // handlers are done. A character with Alt has none there (it would
-        // type the character): its handling is the mnemonic's, below.
-        if (message != WM_SYSCHAR) {
-            cur->defaultRequested = true;
-            return 0;
-        }
+        // handlers are done.
+        cur->defaultRequested = true;
+        return 0;
     }
     bool handled = false;
     LRESULT r = ControlProc(h, message, wParam, lParam, handled);
@@ -927,28 +712,6 @@ LRESULT DefaultProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
         if (h->widget && (wParam == ICON_BIG || !h->bigIcon)) h->widget->setWindowIcon(IconOf(reinterpret_cast<HICON>(lParam)));
         return reinterpret_cast<LRESULT>(old);
     }
-    case WM_SYSCHAR: {
-        // A mnemonic: the control MnemonicTarget names takes it, as the
-        // dialog manager does: a button is clicked (a check box or a radio
-        // button whose own letter it is, too), a label gives the focus to
-        // the control after it. Nothing is typed. Else a document window's
-        // frame has the key (its other views, then the menu bar), and the
-        // main window's menu bar has it for the main window's own bars; a
-        // dialog has no menu.
-        const QChar want = QChar(static_cast<char16_t>(wParam)).toUpper();
-        const HWND top = MnemonicScope(h);
-        if (const HWND c = MnemonicTarget(h, want)) {
-            TakeMnemonic(c);
-            return 0;
-        }
-        const LPARAM key = static_cast<LPARAM>(want.unicode());
-        if (top->kind == WndKind::MDIChild) {
-            Dispatch(top, WM_SYSCOMMAND, SC_KEYMENU, key);
-        } else if (!(top->style & WS_POPUP) && (IsMainWindow(top) || IsMainWindow(top->parent))) {
-            Dispatch(MainWindowOf(top), WM_SYSCOMMAND, SC_KEYMENU, key);
-        }
-        return 0;
-    }
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
             PostMessage(h, WM_CLOSE, 0, 0);
@@ -958,17 +721,6 @@ LRESULT DefaultProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
             h->widget->showMaximized();
         } else if ((wParam & 0xFFF0) == SC_RESTORE && h->widget) {
             h->widget->showNormal();
-        } else if ((wParam & 0xFFF0) == SC_KEYMENU && h->kind == WndKind::MDIChild) {
-            // A document window's key menu: the first of its controls that
-            // marks the key, else the main window's menu bar.
-            const QChar want = QChar(static_cast<char16_t>(LOWORD(static_cast<std::uintptr_t>(lParam)))).toUpper();
-            if (const HWND c = want.isNull() ? nullptr : FirstMarkingBelow(h, want, nullptr)) TakeMnemonic(c);
-            else if (IsMainWindow(MainWindowOf(h))) Dispatch(MainWindowOf(h), WM_SYSCOMMAND, wParam, lParam);
-        } else if ((wParam & 0xFFF0) == SC_KEYMENU && h->parent) {
-            // Key menus belong to the top-level window.
-            HWND top = h;
-            while (top->parent) top = top->parent;
-            if (top != h) PostMessage(top, WM_SYSCOMMAND, wParam, lParam);
         }
         return 0;
     case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN: case WM_CTLCOLORDLG:

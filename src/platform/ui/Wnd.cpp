@@ -213,10 +213,6 @@ BOOL CWnd::IsDialogMessage(MSG* msg)
         if (next) next->SetFocus();
         return TRUE;
     }
-    if (msg->message == WM_SYSCHAR) {
-        DefaultProc(m_hWnd, WM_SYSCHAR, msg->wParam, msg->lParam);
-        return TRUE;
-    }
     return FALSE;
 }
 

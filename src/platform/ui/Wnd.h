@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CDC;
 class CFont;
@@ -26,6 +27,20 @@ class CBrush;
 namespace platform {
 bool IsKnownControlClass(std::u16string_view className);
 }
+
+// A part of a document window that Alt with a letter is offered to, in the
+// order its frame keeps its views (CWnd::GetKeyViews). The whole way of the
+// key is in AltKeys.cpp.
+class CAltKeyView {
+public:
+    // Only a view that takes the focus is offered the key.
+    virtual bool CanTakeFocus() = 0;
+    // Alt with the letter: true when a control of the view took it.
+    virtual bool HandleAccelerator(UINT nChar) = 0;
+
+protected:
+    ~CAltKeyView() = default;
+};
 
 class CWnd {
 public:
@@ -66,13 +81,23 @@ public:
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // The window's own handling of the message now being handled.
     LRESULT Default();
-    // Offered every key press (WM_KEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR) and
+    // Offered every key press (WM_KEYDOWN, WM_SYSKEYDOWN) and
     // every posted message for the window or one of its children before it
     // is handled; true takes it.
     virtual BOOL PreTranslateMessage(MSG* msg);
     // Dialog navigation of this window: Tab and Shift+Tab move the focus
-    // along the tab order, Alt+letter goes to the control with that mnemonic.
+    // along the tab order. (Alt with a letter needs none: AltKeys.cpp.)
     BOOL IsDialogMessage(MSG* msg);
+    // A document window's views that Alt with a letter is offered to before
+    // its other controls, in the order the frame keeps them; none here.
+    virtual std::vector<CAltKeyView*> GetKeyViews();
+    // The first shown, enabled label or button below this window whose
+    // caption marks the letter ("&Mass:"), in the order of the windows;
+    // null for none.
+    CWnd* GetMnemonicControl(UINT nChar) const;
+    // What Alt with its letter does to this label or button: a button is
+    // pressed, a label gives the focus to the control after it.
+    void TakeMnemonic();
 
     // Identity and family.
     int GetDlgCtrlID() const;

@@ -401,10 +401,12 @@ TEST_F(ControlsTest, MnemonicOfACaptionClicksItsButton)
     ASSERT_TRUE(label.Create(u"&Name:", WS_VISIBLE, CRect(10, 40, 60, 60), &p, 11));
     ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(70, 40, 200, 60), &p, 12));
     EXPECT_EQ(label.GetWindowText(), u"&Name:"); // the caption keeps its marker
-    p.SendMessage(WM_SYSCHAR, u'g', 0x20000000);
+    ASSERT_TRUE(platform::test::PressKey(&edit, 'G', platform::test::MK_ALT_KEY));
     ASSERT_EQ(p.Count(BN_CLICKED), 1);
-    p.SendMessage(WM_SYSCHAR, u'x', 0x20000000); // no caption marks x
+    EXPECT_EQ(edit.GetWindowText(), u""); // nothing typed
+    ASSERT_TRUE(platform::test::PressKey(&edit, 'X', platform::test::MK_ALT_KEY)); // no caption marks x
     EXPECT_EQ(p.Count(BN_CLICKED), 1);
+    EXPECT_EQ(edit.GetWindowText(), u"");
 }
 
 // The rows of a label's picture, dark pixels marked: a caption's marked
@@ -734,7 +736,7 @@ TEST_F(ControlsTest, IconButtonKeepsItsCaption)
     EXPECT_TRUE(shown->text().isEmpty());
     // Its mnemonic still works.
     p.notes.clear();
-    p.SendMessage(WM_SYSCHAR, u's', 0);
+    ASSERT_TRUE(platform::test::PressKey(&p, 'S', platform::test::MK_ALT_KEY));
     EXPECT_EQ(p.Count(BN_CLICKED), 1);
     // Without the icon style the caption shows beside the icon.
     button.ModifyStyle(BS_ICON, 0);
