@@ -549,28 +549,21 @@ def journey_alt_f_alt_c_in_mass_field(session):
     conditions = field_after(run, frame, "Analysis conditions:")
     run.set_text(mass, "0.2500")
     wait_for("the mass typed", lambda: text_of(mass) == "0.2500")
-    run.key("alt+f")
-    wait_for("the File menu after Alt+F", lambda: menus_open(run) == ["File"])
-    run.key("alt+c")
-    wait_for("the File menu closed and the cursor moved after Alt+C",
-             lambda: not menus_open(run) and (focused(conditions) or text_of(mass) != "0.2500"))
-    check(text_of(mass) == "0.2500", "Alt+C typed into the Mass field: it reads %r" % text_of(mass))
-    check(showing(frame), "the sample window closed on Alt+C")
-    wait_for("the cursor in the Analysis conditions list", lambda: focused(conditions))
-    note("Alt+F, Alt+C: the Mass field reads 0.2500, the cursor is in the Analysis conditions list")
-    # The same keys typed ahead of a busy program, which reads the C with the
-    # Alt that closes the menu: the C still takes the label's control.
-    run.click(mass)
-    wait_for("the cursor in the Mass field", lambda: focused(mass))
-    run.key("alt+f")
-    wait_for("the File menu after Alt+F", lambda: menus_open(run) == ["File"])
-    run.keys_ahead("alt+c")
-    wait_for("the File menu closed and the cursor moved after Alt+C read with the Alt",
-             lambda: not menus_open(run) and (focused(conditions) or text_of(mass) != "0.2500"))
-    check(text_of(mass) == "0.2500", "Alt+C read with the Alt typed into the Mass field: it reads %r" % text_of(mass))
-    check(showing(frame), "the sample window closed on Alt+C read with the Alt")
-    wait_for("the cursor in the Analysis conditions list", lambda: focused(conditions))
-    note("Alt+F, Alt+C read together: the cursor is in the Analysis conditions list")
+    # The keys as typed, then typed ahead of a busy program, which reads the
+    # C with the Alt that closes the menu: the C still takes the label's
+    # control.
+    for press, how in ((run.key, ""), (run.keys_ahead, " read with the Alt")):
+        run.click(mass)
+        wait_for("the cursor in the Mass field", lambda: focused(mass))
+        run.key("alt+f")
+        wait_for("the File menu after Alt+F", lambda: menus_open(run) == ["File"])
+        press("alt+c")
+        wait_for("the File menu closed and the cursor moved after Alt+C" + how,
+                 lambda: not menus_open(run) and (focused(conditions) or text_of(mass) != "0.2500"))
+        check(text_of(mass) == "0.2500", "Alt+C%s typed into the Mass field: it reads %r" % (how, text_of(mass)))
+        check(showing(frame), "the sample window closed on Alt+C" + how)
+        wait_for("the cursor in the Analysis conditions list", lambda: focused(conditions))
+        note("Alt+F, Alt+C%s: the Mass field reads 0.2500, the cursor is in the Analysis conditions list" % how)
     run.key("alt+f")
     wait_for("the File menu after Alt+F", lambda: menus_open(run) == ["File"])
     run.key("c")

@@ -373,9 +373,7 @@ bool EventTranslator::eventFilter(QObject* o, QEvent* e)
     }
     HWND h = HandleOfWidget(o);
     if (!h || !IsLive(h) || h->destroying) return false;
-    bool eat = false;
-    Guarded([&] { eat = TranslateEvent(h, o, e); });
-    return eat;
+    return TranslateWindowEvent(h, o, e);
 }
 
 struct DepthGuard {
