@@ -13,6 +13,7 @@ Every process started is ended when the journey ends, also on failure.
 Each step waits on a condition with a deadline, never on a fixed time alone.
 """
 
+import ctypes
 import os
 import re
 import shutil
@@ -34,6 +35,111 @@ from desktop_test import SCREEN_H, SCREEN_W, Failure, check, note  # noqa: E402,
 
 STEP_DEADLINE = 60.0     # one step, generous for a loaded machine and the sanitizer build
 EXIT_DEADLINE = 60.0
+
+
+# The test's own connection to the X server, for what xdotool cannot do:
+# the open menus' windows, and a key sent to a given window.
+_x11 = ctypes.CDLL("libX11.so.6")
+_x11.XOpenDisplay.restype = ctypes.c_void_p
+_x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+_x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+_x11.XDefaultRootWindow.restype = ctypes.c_ulong
+_x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+_x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                            ctypes.POINTER(ctypes.c_uint)]
+_x11.XFree.argtypes = [ctypes.c_void_p]
+_x11.XStringToKeysym.restype = ctypes.c_ulong
+_x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+_x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+_x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+_x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
+
+
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+class _XKeyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
+                ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong), ("x", ctypes.c_int), ("y", ctypes.c_int),
+                ("x_root", ctypes.c_int), ("y_root", ctypes.c_int), ("state", ctypes.c_uint),
+                ("keycode", ctypes.c_uint), ("same_screen", ctypes.c_int)]
+
+
+_x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
+_X_IS_VIEWABLE = 2
+_X_KEY_PRESS, _X_KEY_RELEASE = 2, 3
+_X_KEY_PRESS_MASK, _X_KEY_RELEASE_MASK = 1 << 0, 1 << 1
+_X_MODIFIER_BITS = {"Alt_L": 1 << 3}
+
+
+class _XDisplay:
+    def __init__(self, name):
+        self.name = name
+
+    def __enter__(self):
+        self.display = _x11.XOpenDisplay(self.name.encode())
+        check(self.display, "the test's own connection to the X server on %s could not be opened" % self.name)
+        return self
+
+    def __exit__(self, *exc):
+        _x11.XCloseDisplay(self.display)
+
+    def popups(self):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        windows, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        check(_x11.XQueryTree(self.display, _x11.XDefaultRootWindow(self.display), ctypes.byref(root),
+                              ctypes.byref(parent), ctypes.byref(windows), ctypes.byref(count)),
+              "the X server did not list its windows")
+        ids = [windows[i] for i in range(count.value)]
+        if windows:
+            _x11.XFree(windows)
+        found = []
+        for window in ids:
+            attributes = _XWindowAttributes()
+            if (_x11.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)) and
+                    attributes.override_redirect and attributes.map_state == _X_IS_VIEWABLE):
+                found.append(window)
+        return found
+
+    def keycode(self, name):
+        code = _x11.XKeysymToKeycode(self.display, _x11.XStringToKeysym(name.encode()))
+        check(code, "the X server has no key for %s" % name)
+        return code
+
+    def send_key(self, window, key, modifiers):
+        # Sent to the window with the focus, which the program listens to;
+        # the event names the window given, as the server's own would.
+        focus, revert = ctypes.c_ulong(), ctypes.c_int()
+        _x11.XGetInputFocus(self.display, ctypes.byref(focus), ctypes.byref(revert))
+        state = 0
+        for name in modifiers:
+            state |= _X_MODIFIER_BITS[name]
+        for kind, mask in ((_X_KEY_PRESS, _X_KEY_PRESS_MASK), (_X_KEY_RELEASE, _X_KEY_RELEASE_MASK)):
+            event = (ctypes.c_long * 24)()  # the size of Xlib's event union
+            key_event = _XKeyEvent.from_buffer(event)
+            key_event.type = kind
+            key_event.display = self.display
+            key_event.window = window
+            key_event.root = _x11.XDefaultRootWindow(self.display)
+            key_event.time = 0
+            key_event.state = state
+            key_event.keycode = self.keycode(key)
+            key_event.same_screen = 1
+            check(_x11.XSendEvent(self.display, focus.value, 0, mask, ctypes.byref(event)),
+                  "the X server did not take the key %s" % key)
+        _x11.XSync(self.display, 0)
 
 
 def wait_for(what, predicate, deadline=STEP_DEADLINE, interval=0.05, seen=None):
@@ -437,6 +543,22 @@ class Halden(desktop_test.Halden):
         finally:
             os.kill(self.process.pid, signal.SIGCONT)
         self.must_live("the keys %s" % (keys,))
+
+    def popup_windows(self):
+        """The X windows of the open menus and lists on the screen
+        (override-redirect windows that are shown), lowest first."""
+        with _XDisplay(self.desktop.display) as display:
+            return display.popups()
+
+    def key_to_window(self, window, key, modifiers=()):
+        """Sends the key's press and release to the program as the X server
+        sends them to the window (an X window id), though the keyboard is
+        elsewhere now: a busy server sends a key to the window that held the
+        keyboard when it read the key. modifiers: keysym names of the keys
+        held."""
+        with _XDisplay(self.desktop.display) as display:
+            display.send_key(window, key, modifiers)
+        self.must_live("the key %s sent to the window %#x" % (key, window))
 
     def type(self, text):
         self.desktop.xdotool("type", "--delay", "30", text)

@@ -541,25 +541,38 @@ def journey_alt_f_alt_c_in_mass_field(session):
     """A mass typed in, Alt+F opens the File menu; Alt+C (Alt pressed again
     closes the menu, as it does) takes the form's "Analysis &conditions:"
     and types nothing into the Mass field, also when a busy program reads
-    the C together with the Alt; Alt+F and C then is File > Close, which
-    asks to save the new sample."""
+    the C together with the Alt, and when a busy X server sends the C to the
+    menu that the Alt closed; Alt+F and C then is File > Close, which asks
+    to save the new sample."""
     run = session.start()
     frame = new_sample(run)
     mass = field_after(run, frame, "Mass:")
     conditions = field_after(run, frame, "Analysis conditions:")
     run.set_text(mass, "0.2500")
     wait_for("the mass typed", lambda: text_of(mass) == "0.2500")
-    # The keys as typed, then typed ahead of a busy program, which reads the
-    # C with the Alt that closes the menu: the C still takes the label's
-    # control.
-    for press, how in ((run.key, ""), (run.keys_ahead, " read with the Alt")):
+    # The keys as typed; typed ahead of a busy program, which reads the C
+    # with the Alt that closes the menu; and sent by a busy server to the
+    # closed menu, the program having closed it before the server heard of
+    # it: the C still takes the label's control.
+    def to_closed_menu(menu):
+        run.desktop.xdotool("keydown", "alt")
+        wait_for("the File menu closed by the Alt", lambda: not menus_open(run) and focused(mass))
+        run.key_to_window(menu, "c", ["Alt_L"])
+        run.desktop.xdotool("keyup", "alt")
+    for press, how in ((lambda menu: run.key("alt+c"), ""), (lambda menu: run.keys_ahead("alt+c"), " read with the Alt"),
+                       (to_closed_menu, " sent to the closed menu")):
         run.click(mass)
         wait_for("the cursor in the Mass field", lambda: focused(mass))
+        before = run.popup_windows()
         run.key("alt+f")
         wait_for("the File menu after Alt+F", lambda: menus_open(run) == ["File"])
-        press("alt+c")
+        menu = wait_for("the File menu's window", lambda: [w for w in run.popup_windows() if w not in before])
+        check(len(menu) == 1, "Alt+F showed %d windows" % len(menu))
+        press(menu[0])
         wait_for("the File menu closed and the cursor moved after Alt+C" + how,
-                 lambda: not menus_open(run) and (focused(conditions) or text_of(mass) != "0.2500"))
+                 lambda: not menus_open(run) and (focused(conditions) or text_of(mass) != "0.2500"),
+                 seen=lambda: "menus open %s, the Mass field %s and reading %r" % (
+                     menus_open(run), "focused" if focused(mass) else "not focused", text_of(mass)))
         check(text_of(mass) == "0.2500", "Alt+C%s typed into the Mass field: it reads %r" % (how, text_of(mass)))
         check(showing(frame), "the sample window closed on Alt+C" + how)
         wait_for("the cursor in the Analysis conditions list", lambda: focused(conditions))

@@ -7,8 +7,10 @@
 //     grid cell's editor) hands it to its window; a window not of ours (the
 //     file chooser) keeps it for its own shortcuts; an open menu or list
 //     takes it as a letter of its own; a key read behind the key that closed
-//     a menu goes to the focus (AltKeyFilter). Qt's own shortcuts never see
-//     it (the window accepts its ShortcutOverride).
+//     a menu goes to the focus (AltKeyFilter), and so does a key the X
+//     server still sent to the closed menu's window (KeyToClosedWindow).
+//     Qt's own shortcuts never see it (the window accepts its
+//     ShortcutOverride).
 //  2. The window's handlers. PreTranslateMessage of the window, its parents
 //     and the application, then the window's WM_SYSKEYDOWN, may take it
 //     (WindowHandles.cpp, TranslateEvent); no WM_SYSCHAR is sent.
@@ -39,11 +41,15 @@
 #include "platform/ui/WinImpl.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <vector>
@@ -117,6 +123,41 @@ bool RedirectFromClosedPopup(QObject* o, QEvent* e)
     if (!focus || focus->window() == w->window()) return false;
     QCoreApplication::sendEvent(focus, e);
     return true;
+}
+
+// The X server sends a key to the window that holds the keyboard when it
+// reads the key. A menu that closes lets the keyboard go, but a key the
+// server read before the program's word reached it still names the menu's
+// window, which Qt destroys with the closed menu and then knows no more: Qt
+// drops such a key. It goes to the window with the focus instead, as it would
+// had it come a moment later.
+class KeyToClosedWindow : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
+};
+
+bool IsKnownWindow(xcb_window_t id)
+{
+    const auto windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [id](const QWindow* w) { return w->handle() && w->winId() == id; });
+}
+
+bool KeyToClosedWindow::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
+{
+    if (type != "xcb_generic_event_t") return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    const uint8_t kind = event->response_type & 0x7f;
+    if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+    // A key press and a key release have the same layout.
+    auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+    if (IsKnownWindow(key->event)) return false;
+    const QWidget* focus = QApplication::focusWidget();
+    const QWindow* to = focus ? focus->window()->windowHandle() : nullptr;
+    if (!to || !to->handle()) return false;
+    key->event = static_cast<xcb_window_t>(to->winId());
+    key->child = XCB_NONE;
+    return false;
 }
 
 bool AltKeyFilter::eventFilter(QObject* o, QEvent* e)
@@ -268,6 +309,7 @@ namespace platform {
 void InstallAltKeyFilter()
 {
     qApp->installEventFilter(new AltKeyFilter);
+    qApp->installNativeEventFilter(new KeyToClosedWindow);
 }
 
 void RouteAltKey(HWND h, QChar key)
