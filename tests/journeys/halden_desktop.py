@@ -38,7 +38,8 @@ EXIT_DEADLINE = 60.0
 
 
 # The test's own connection to the X server, for what xdotool cannot do:
-# the open menus' windows, and a key sent to a given window.
+# the open menus' windows, a key sent to a given window, and a double click
+# that no pause of the test can split.
 _x11 = ctypes.CDLL("libX11.so.6")
 _x11.XOpenDisplay.restype = ctypes.c_void_p
 _x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -56,6 +57,8 @@ _x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
 _x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 _x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
+_xtst = ctypes.CDLL("libXtst.so.6")
+_xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
 
 class _XWindowAttributes(ctypes.Structure):
@@ -112,6 +115,11 @@ class _XDisplay:
                     attributes.override_redirect and attributes.map_state == _X_IS_VIEWABLE):
                 found.append(window)
         return found
+
+    def double_click(self, button):
+        for press in (True, False, True, False):
+            _xtst.XTestFakeButtonEvent(self.display, button, press, 0)
+        _x11.XSync(self.display, 0)
 
     def keycode(self, name):
         code = _x11.XKeysymToKeycode(self.display, _x11.XStringToKeysym(name.encode()))
@@ -513,10 +521,10 @@ class Halden(desktop_test.Halden):
             x, y = box[0] + box[2] // 2, box[1] + box[3] // 2
         else:
             x, y = box[0] + offset[0], box[1] + offset[1]
-        args = ["mousemove", "--sync", x, y, "click"]
         if double:
-            args += ["--repeat", "2", "--delay", "80"]
-        self.desktop.xdotool(*(args + [button]))
+            self.double_click_at(x, y, button)
+        else:
+            self.desktop.xdotool("mousemove", "--sync", x, y, "click", button)
         if not may_end:
             self.must_live("a click on " + described)
 
@@ -549,6 +557,14 @@ class Halden(desktop_test.Halden):
         (override-redirect windows that are shown), lowest first."""
         with _XDisplay(self.desktop.display) as display:
             return display.popups()
+
+    def double_click_at(self, x, y, button=1):
+        """Moves the pointer to the point and clicks twice. The X server
+        takes both clicks in one request, so that they are a double click
+        however late the test is given the processor between them."""
+        self.desktop.xdotool("mousemove", "--sync", x, y)
+        with _XDisplay(self.desktop.display) as display:
+            display.double_click(int(button))
 
     def key_to_window(self, window, key, modifiers=()):
         """Sends the key's press and release to the program as the X server

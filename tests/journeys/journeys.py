@@ -173,7 +173,7 @@ def maximize(run, frame):
     """Maximizes a document window with a double click on its title bar."""
     main = extents(run.main_window())
     x, y, w, h = extents(frame)
-    run.desktop.xdotool("mousemove", "--sync", x + w // 3, y + 8, "click", "--repeat", "2", "--delay", "80", "1")
+    run.double_click_at(x + w // 3, y + 8)
     wait_for("the window maximized", lambda: extents(frame)[2] >= main[2] - 8)
 
 
