@@ -57,6 +57,12 @@ _x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
 _x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 _x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
+# A window can go between the server's list and the question about it: the
+# error that answers is no fault (Xlib's own handler would end the test).
+_X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, error: 0)
+_x11.XSetErrorHandler.restype = ctypes.c_void_p
+_x11.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+_x11.XSetErrorHandler(ctypes.cast(_X_ERROR_HANDLER, ctypes.c_void_p))
 _xtst = ctypes.CDLL("libXtst.so.6")
 _xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
@@ -559,9 +565,9 @@ class Halden(desktop_test.Halden):
             return display.popups()
 
     def double_click_at(self, x, y, button=1):
-        """Moves the pointer to the point and clicks twice. The X server
-        takes both clicks in one request, so that they are a double click
-        however late the test is given the processor between them."""
+        """Moves the pointer to the point and clicks twice. Both clicks go
+        to the X server at once, so that they are a double click however
+        late the test is given the processor between them."""
         self.desktop.xdotool("mousemove", "--sync", x, y)
         with _XDisplay(self.desktop.display) as display:
             display.double_click(int(button))
