@@ -353,9 +353,12 @@ class Desktop:
         leaves the server's hang-up as it is (only for the test of the
         failure log, which resets a server on purpose)."""
         read_end, write_end = os.pipe()
+        # No key repeats by itself (-r): a test not given the processor
+        # between a key's press and its release would otherwise type the
+        # letter twice ("reeference").
         with self.log_file("Xvfb") as log:
             xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                               "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-noreset"],
+                               "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-noreset", "-r"],
                               env=dict(os.environ), pass_fds=(write_end,), stdout=log, stderr=log,
                               preexec_fn=_server_start if hold_hangups else _die_with_parent)
         self.xvfb = xvfb
