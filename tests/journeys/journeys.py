@@ -172,7 +172,13 @@ def full_editor(run, frame):
 def maximize(run, frame):
     """Maximizes a document window with a double click on its title bar."""
     main = extents(run.main_window())
-    x, y, w, h = extents(frame)
+    # A window that has just changed its view may still be laid out anew:
+    # its place is taken once two reads agree.
+    def at_rest():
+        first = extents(frame)
+        time.sleep(0.05)
+        return first if first[2] > 0 and extents(frame) == first else None
+    x, y, w, h = wait_for("the window at rest", at_rest)
     run.double_click_at(x + w // 3, y + 8)
     wait_for("the window maximized", lambda: extents(frame)[2] >= main[2] - 8)
 
