@@ -9,6 +9,9 @@
 //     takes it as a letter of its own; a key read behind the key that closed
 //     a menu goes to the focus (AltKeyFilter), and so does a key the X
 //     server still sent to the closed menu's window (KeyToClosedWindow).
+//     The key that closed a menu or list is its alone, press and release:
+//     the Return that chooses an entry of a dialog's list, or the Escape
+//     that closes it, never reaches the dialog (PopupKey).
 //     Qt's own shortcuts never see it (the window accepts its
 //     ShortcutOverride).
 //  2. The window's handlers. PreTranslateMessage of the window, its parents
@@ -52,6 +55,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <bitset>
 #include <vector>
 
 namespace platform {
@@ -109,6 +113,54 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 
+// The key an open menu or list had last. A list closes on the key's
+// ShortcutOverride (Return, Escape), a menu on its press: the rest of that
+// key (its press, its release) then comes to the closed popup or to the
+// focus, and is the popup's still. A key is known by its code and the time
+// the system read it, which its ShortcutOverride and its press share.
+struct PopupKey {
+    bool active = false;
+    bool pressSeen = false;
+    int key = 0;
+    quint64 timestamp = 0;
+};
+PopupKey g_popupKey;
+
+bool InOpenPopup(const QWidget* w)
+{
+    return w && w->window()->windowType() == Qt::Popup && w->window()->isVisible();
+}
+
+void NotePopupKey(QEvent* e)
+{
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (e->type() == QEvent::KeyRelease) {
+        if (g_popupKey.active && g_popupKey.key == k->key()) g_popupKey.active = false;
+        return;
+    }
+    g_popupKey = {true, e->type() == QEvent::KeyPress, k->key(), k->timestamp()};
+}
+
+// Whether the event is the rest of the key that an open popup had: its press
+// behind the ShortcutOverride that closed the popup, or its release. A later
+// press of the same key is a key of its own.
+bool RestOfPopupKey(QEvent* e)
+{
+    if (!g_popupKey.active) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() != g_popupKey.key) return false;
+    if (e->type() == QEvent::KeyRelease) {
+        g_popupKey.active = false;
+        return true;
+    }
+    if (!g_popupKey.pressSeen && k->timestamp() == g_popupKey.timestamp) {
+        if (e->type() == QEvent::KeyPress) g_popupKey.pressSeen = true;
+        return true;
+    }
+    g_popupKey.active = false;
+    return false;
+}
+
 // A key the system read while a menu or list was open, behind the key that
 // closed it (Alt+C pressed on an open menu: the Alt closes it, the C was read
 // with it), is still addressed to the closed popup. It belongs to the control
@@ -151,12 +203,24 @@ bool KeyToClosedWindow::nativeEventFilter(const QByteArray& type, void* message,
     if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
     // A key press and a key release have the same layout.
     auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-    if (IsKnownWindow(key->event)) return false;
+    // The keys whose press went to the focus this way: their releases
+    // follow it. The release of a key that the menu had while it was open
+    // (the Return that chose an item) stays the menu's, and goes nowhere.
+    static std::bitset<256> redirected;
+    if (IsKnownWindow(key->event)) {
+        if (kind == XCB_KEY_PRESS) redirected.reset(key->detail);
+        return false;
+    }
+    if (kind == XCB_KEY_RELEASE) {
+        if (!redirected.test(key->detail)) return false;
+        redirected.reset(key->detail);
+    }
     const QWidget* focus = QApplication::focusWidget();
     const QWindow* to = focus ? focus->window()->windowHandle() : nullptr;
     if (!to || !to->handle()) return false;
     key->event = static_cast<xcb_window_t>(to->winId());
     key->child = XCB_NONE;
+    if (kind == XCB_KEY_PRESS) redirected.set(key->detail);
     return false;
 }
 
@@ -164,6 +228,15 @@ bool AltKeyFilter::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && e->type() != QEvent::ShortcutOverride)
         return false;
+    // A key reaches a window (QWindow) before its widgets: the widgets
+    // that it reaches are judged.
+    if (!o->isWidgetType()) return false;
+    if (InOpenPopup(static_cast<QWidget*>(o))) {
+        NotePopupKey(e);
+        return false;
+    }
+    // The rest of the key that closed a popup goes nowhere.
+    if (RestOfPopupKey(e)) return true;
     if (RedirectFromClosedPopup(o, e)) return true;
     if (e->type() == QEvent::KeyRelease) return false;
     auto* k = static_cast<QKeyEvent*>(e);
@@ -253,28 +326,43 @@ HWND NextOfSeveralMarking(HWND root, QChar want)
     return order[marking.front()];
 }
 
+// The focus, moved by a key: the control shows its focus mark, as it does
+// when Tab reaches it (a list draws its frame only for a key's move).
+void FocusByKey(HWND c)
+{
+    if (!c || !IsLive(c) || !c->widget) return;
+    QWidget* w = c->widget;
+    if (QWidget* top = w->window(); top && top->isVisible() && !top->isActiveWindow()) top->activateWindow();
+    w->setFocus(Qt::ShortcutFocusReason);
+}
+
+void FocusByKey(CWnd* c)
+{
+    if (c) FocusByKey(c->m_hWnd);
+}
+
 // What the control does with the key (see the head of the file).
 void TakeMnemonic(HWND c)
 {
     if (c->parent) {
         if (const HWND next = NextOfSeveralMarking(c->parent, MnemonicOf(WindowTextOf(c)))) {
             if (next->kind == WndKind::Button && (next->style & BS_TYPEMASK) != BS_GROUPBOX)
-                next->widget->setFocus();
-            else if (CWnd* after = ObjectOf(next->parent)->GetNextDlgTabItem(ObjectOf(next)))
-                after->SetFocus();
+                FocusByKey(next);
+            else
+                FocusByKey(ObjectOf(next->parent)->GetNextDlgTabItem(ObjectOf(next)));
             return;
         }
     }
     if (c->kind == WndKind::Button && (c->style & BS_TYPEMASK) != BS_GROUPBOX) {
         if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) {
-            b->setFocus();
-            b->click();
+            FocusByKey(c);
+            if (IsLive(c) && c->widget == b) b->click();
         }
         return;
     }
     // A label (or a group box) gives the focus to the control after it.
     if (!c->parent) return;
-    if (CWnd* next = ObjectOf(c->parent)->GetNextDlgTabItem(ObjectOf(c))) next->SetFocus();
+    FocusByKey(ObjectOf(c->parent)->GetNextDlgTabItem(ObjectOf(c)));
 }
 
 bool IsMainWindow(HWND w)

@@ -13,6 +13,10 @@
 #include "support/Screenshot.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QTest>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -208,6 +212,68 @@ TEST_F(DialogTest, EscapeAndTheCloseBoxCancel)
     RecordingDialog dlg(DialogId(2241));
     platform::test::OnNextModalDialog([](CDialog& d) { d.SendMessage(WM_CLOSE); });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+// The key that closes a dialog's drop-down list is the list's alone: Return
+// chooses the entry and Escape keeps the one shown, and neither reaches the
+// dialog's OK (its default button) or Cancel, whatever key follows.
+TEST_F(DialogTest, TheKeyThatClosesAListIsTheListsAlone)
+{
+    struct Case {
+        const char* what;
+        Qt::Key close;
+        int chosen; // the entry the list shows after the key
+    };
+    for (const Case c : {Case{"Return", Qt::Key_Return, 2}, Case{"Escape", Qt::Key_Escape, 0}}) {
+        SCOPED_TRACE(c.what);
+        RecordingDialog dlg(DialogId(2240));
+        bool open = false, focused = false;
+        int shown = -1;
+        platform::test::OnNextModalDialog([&](CDialog& d) {
+            auto* list = static_cast<CComboBox*>(d.GetDlgItem(1446));
+            ASSERT_NE(list, nullptr);
+            for (const char16_t* entry : {u"Report file", u"PDF document", u"Text file"}) list->AddString(entry);
+            list->SetCurSel(0);
+            auto* combo = qobject_cast<QComboBox*>(platform::WidgetOf(list->m_hWnd));
+            ASSERT_NE(combo, nullptr);
+            QWidget* top = platform::WidgetOf(d.m_hWnd);
+            top->activateWindow();
+            QApplication::setActiveWindow(top);
+            combo->setFocus();
+            platform::PumpMessages();
+            focused = QApplication::focusWidget() == combo;
+            if (!focused) {
+                d.EndDialog(IDABORT);
+                return;
+            }
+            combo->showPopup();
+            platform::PumpMessages();
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+            QWidget* view = combo->view();
+            QTest::keyClick(view, Qt::Key_End);
+            // As the window system delivers a key to the open list: Qt asks
+            // whether it overrides a shortcut (the list closes there on
+            // Return and Escape), then the press and the release follow to
+            // the same widget.
+            const QString text = c.close == Qt::Key_Return ? QStringLiteral("\r") : QString(QChar(27));
+            for (const QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent key(type, c.close, Qt::NoModifier, text);
+                QApplication::sendEvent(view, &key);
+            }
+            platform::PumpMessages();
+            // A key that comes after it is the dialog's again.
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            open = ::IsWindow(d.m_hWnd) && d.IsWindowVisible();
+            shown = list->GetCurSel();
+            if (open) d.EndDialog(IDABORT);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDABORT);
+        if (!focused) GTEST_SKIP() << "the window system gives no keyboard focus here";
+        EXPECT_TRUE(open) << c.what << " in the list closed the dialog";
+        EXPECT_EQ(shown, c.chosen);
+        for (const auto& [id, code] : dlg.commands)
+            EXPECT_TRUE(id != IDOK && id != IDCANCEL) << c.what << " in the list pressed " << id;
+    }
 }
 
 // A dialog without a sizing border keeps the user from resizing it, yet the
