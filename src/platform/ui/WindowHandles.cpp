@@ -53,6 +53,22 @@ std::vector<CurrentMessage> g_current;
 QPointer<QWidget> g_lastFocusOut;
 int g_dispatchDepth = 0;
 
+// A menu or list never takes the activation from the window it belongs to:
+// the window stays active, and its focus where it was. Qt moves the
+// activation to a popup when the X server says that the popup took the
+// keyboard, and that word can come after the popup has closed again (keys
+// typed fast around a menu). The window whose activation, and the control
+// whose focus, went to a popup that way hear nothing of it, nor of their
+// return.
+QPointer<QWidget> g_activeHeldForPopup;
+QPointer<QWidget> g_focusHeldForPopup;
+
+bool ActivationGoesToPopup()
+{
+    const QWidget* active = QApplication::activeWindow();
+    return active && active->windowType() == Qt::Popup;
+}
+
 class PlainWidget : public QWidget {
 public:
     explicit PlainWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_NoSystemBackground, false); }
@@ -201,11 +217,20 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
     switch (e->type()) {
     case QEvent::FocusIn:
         if (!primary) return false;
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason && g_focusHeldForPopup) {
+            const bool held = g_focusHeldForPopup == h->widget;
+            g_focusHeldForPopup = nullptr;
+            if (held) return false;
+        }
         Dispatch(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(HandleAtOrAbove(g_lastFocusOut.data())), 0);
         if (IsLive(h)) NotifyFocus(h, true);
         return false;
     case QEvent::FocusOut:
         if (!primary) return false;
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason && ActivationGoesToPopup()) {
+            g_focusHeldForPopup = h->widget;
+            return false;
+        }
         g_lastFocusOut = h->widget;
         Dispatch(h, WM_KILLFOCUS, reinterpret_cast<WPARAM>(HandleAtOrAbove(QApplication::focusWidget())), 0);
         if (IsLive(h)) NotifyFocus(h, false);
@@ -344,12 +369,30 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         Dispatch(h, WM_CLOSE, 0, 0);
         return true;
     case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate:
+    case QEvent::WindowDeactivate: {
         if (!primary || !h->widget->isWindow()) return false;
+        const bool activate = e->type() == QEvent::WindowActivate;
+        if (!activate && ActivationGoesToPopup()) {
+            g_activeHeldForPopup = h->widget;
+            return false;
+        }
+        if (activate && g_activeHeldForPopup) {
+            QWidget* held = g_activeHeldForPopup;
+            g_activeHeldForPopup = nullptr;
+            if (held == h->widget) return false;
+            // The activation went from the popup on to another window: the
+            // window the popup held is left now.
+            if (const HWND left = HandleOfWidget(held); left && IsLive(left) && !left->destroying) {
+                Dispatch(left, WM_NCACTIVATE, FALSE, 0);
+                if (IsLive(left)) Dispatch(left, WM_ACTIVATE, WA_INACTIVE, 0);
+            }
+            if (!IsLive(h)) return false;
+        }
         // The caption first (WM_NCACTIVATE), then the window itself.
-        Dispatch(h, WM_NCACTIVATE, e->type() == QEvent::WindowActivate ? TRUE : FALSE, 0);
-        if (IsLive(h)) Dispatch(h, WM_ACTIVATE, e->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
+        Dispatch(h, WM_NCACTIVATE, activate ? TRUE : FALSE, 0);
+        if (IsLive(h)) Dispatch(h, WM_ACTIVATE, activate ? WA_ACTIVE : WA_INACTIVE, 0);
         return false;
+    }
     case QEvent::Paint:
         if (primary || o == h->client.data()) ApplyControlColours(h);
         return false;

@@ -1,0 +1,211 @@
+#!/usr/bin/python3
+"""Where the keys go, however fast they come, and what the screen shows of it.
+
+Usage: key_focus_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
+
+A user who presses Alt+F and then Alt with a letter the form marks, at
+typing speed, reaches the form's control: the Alt closes the File menu,
+however fast the letter follows it, so the menu never takes the letter as
+one of its items (Close, Save, Exit ...). And the control a letter reaches
+shows that it has the focus, as it does when Tab reaches it: a list draws
+its focus frame, so that the user sees where the next arrow key goes.
+
+Each journey installs the program into a fresh program folder, starts it on
+its own desktop and drives it only with a user's keys and clicks (see
+halden_desktop.py); it checks the outcome on the screen and on disk.
+"""
+
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import journeys  # noqa: E402
+from halden_desktop import (check, enabled, extents, name_of, note, role_of, run_journey,  # noqa: E402
+                            showing, text_of, wait_for, wait_for_picture, walk)
+from keyboard_journeys import (Tree, dialog_templates, file_state, focused, key_binding,  # noqa: E402
+                               menu_letters, menus_open, values)
+
+# How often each burst of keys is sent: a burst that went astray one time in
+# two before is seen (one letter pair and the state of the sample make a
+# dozen bursts of each kind).
+BURSTS = 6
+
+
+def focused_node(window):
+    """The control of the window that has the focus (the window itself
+    when none of its controls has)."""
+    found = [n for n in walk(window, shown_only=True) if n is not window and focused(n) and role_of(n) != "frame"]
+    return found[-1] if found else None
+
+
+def describe(node):
+    return "none" if node is None else "the %s %r" % (role_of(node), text_of(node)[:40])
+
+
+def label_letters(frame, start, templates):
+    """The letters the form's labels mark, but the start field's own."""
+    tree = Tree(frame, templates)
+    own = set()
+    for entry in tree.marked():
+        following = tree.after_label(entry) if entry["role"] == "label" else None
+        if following is not None and extents(following["node"]) == extents(start):
+            own.add(entry["letter"])
+    return sorted({e["letter"] for e in tree.marked() if e["role"] == "label"} - own)
+
+
+def reached_from(run, frame, start, letter):
+    """The control Alt with the letter gives the focus to from the start
+    field, pressed on its own (the letter of one label gives it to the
+    label's field; a letter several labels mark to the next of their
+    fields)."""
+    run.click(start)
+    wait_for("the cursor in %s" % describe(start), lambda: focused(start))
+    run.key("alt+" + letter)
+    return wait_for("the focus moved by Alt+%s" % letter.upper(), lambda: next(
+        (n for n in [focused_node(frame)] if n is not None and extents(n) != extents(start)), None),
+        seen=lambda: "the focus on %s" % describe(focused_node(frame)))
+
+
+class Bursts:
+    """Keys sent to a sample window in one burst, at typing speed, from the
+    Mass field; what the window shows after each."""
+
+    def __init__(self, run, frame, path):
+        self.run = run
+        self.frame = frame
+        self.path = path
+        self.mass = journeys.field_after(run, frame, "Mass:")
+
+    def seen(self):
+        run = self.run
+        alerts = [[text_of(n) for n in walk(w) if role_of(n) == "label"] for w in run.top_windows()
+                  if role_of(w) == "alert"]
+        return "the window %s, menus open %s, questions %s, the focus on %s" % (
+            "open" if showing(self.frame) else "closed", menus_open(run), alerts,
+            describe(focused_node(self.frame)) if showing(self.frame) else "-")
+
+    def send(self, keys, target, what):
+        """Sends the burst from the Mass field; the focus must end on the
+        target, the window open and nothing asked."""
+        run = self.run
+        run.click(self.mass)
+        wait_for("the cursor in the Mass field", lambda: focused(self.mass), seen=self.seen)
+        run.desktop.xdotool("key", "--delay", "0", *keys)
+        wait_for("%s: the focus on %s after %s" % (what, describe(target), " ".join(keys)),
+                 lambda: (run.must_live("after " + " ".join(keys)), focused(target) or not showing(self.frame) or
+                          any(role_of(w) == "alert" for w in run.top_windows()))[1], seen=self.seen)
+        check(showing(self.frame), "%s: %s closed the sample window" % (what, " ".join(keys)))
+        alerts = [w for w in run.top_windows() if role_of(w) == "alert"]
+        check(not alerts, "%s: %s asked %s" % (what, " ".join(keys), [
+            text_of(n) for w in alerts for n in walk(w) if role_of(n) == "label"]))
+        wait_for("%s: no menu open after %s" % (what, " ".join(keys)), lambda: not menus_open(run), seen=self.seen)
+
+    def repeat(self, keys, target, what, times):
+        """The burst sent the number of times; no value of the window
+        changes."""
+        before = values(self.frame)
+        for i in range(times):
+            self.send(keys, target, "%s, burst %d" % (what, i + 1))
+        after = values(self.frame)
+        check(after == before, "%s: %s changed %s" % (what, " ".join(keys), [
+            (a, b) for a, b in zip(before, after) if a != b]))
+        note("%s: %s %d times: the focus on %s each time" % (what, " ".join(keys), times, describe(target)))
+
+
+def journey_letters_typed_fast(session):
+    """In a saved sample and in a changed one, the cursor in Mass: Alt+F
+    then Alt with a letter the form marks and the File menu marks too
+    (Close, Save, New Method, Start Report ...), sent at typing speed, many
+    times over, and the whole row Alt+F Alt+C Alt+F Alt+S: the focus goes
+    where the last letter leads, the window stays open, nothing is asked,
+    saved or changed."""
+    templates = dialog_templates(os.path.abspath(sys.argv[4]))
+    run = session.start()
+    frame = journeys.new_sample(run)
+    path = name_of(frame)
+    run.click_button("Save", frame)
+    wait_for("the saved sample", lambda: os.path.isfile(path))
+    save = run.find("push button", "Save", frame)
+    wait_for("the sample's Save greyed", lambda: not enabled(save))
+    on_disk = file_state(path)
+    menus = menu_letters(run)
+    file_letters = set()
+    run.key("alt+f")
+    wait_for("the File menu", lambda: menus_open(run) == ["File"])
+    for item in walk(run.find("menu bar", None, run.main_window()), shown_only=True):
+        if role_of(item) == "menu item" and showing(item):
+            binding = key_binding(item)
+            if binding:
+                file_letters.add(binding)
+    run.key("Escape")
+    run.key("Escape")
+    wait_for("the File menu closed", lambda: not menus_open(run))
+    mass = journeys.field_after(run, frame, "Mass:")
+    shared = [l for l in label_letters(frame, mass, templates) if l in file_letters and l not in menus]
+    note("the form's letters the File menu marks too: %s" % ", ".join(l.upper() for l in shared))
+    check("c" in shared and "s" in shared, "Alt+C and Alt+S do not reach the form's lists (letters %s)" % shared)
+    targets = {letter: reached_from(run, frame, mass, letter) for letter in shared}
+    note("from the Mass field: %s" % ", ".join("Alt+%s %s" % (l.upper(), describe(t)) for l, t in targets.items()))
+
+    for state in ("saved", "changed"):
+        if state == "changed":
+            run.set_text(mass, "0.2500")
+            wait_for("the mass typed", lambda: text_of(mass) == "0.2500")
+            run.click(journeys.field_after(run, frame, "Sample:"))
+            wait_for("Save turned on by the change", lambda: enabled(save))
+        bursts = Bursts(run, frame, path)
+        for letter in shared:
+            bursts.repeat(["alt+f", "alt+" + letter], targets[letter], "%s sample" % state, BURSTS)
+        bursts.repeat(["alt+f", "alt+c", "alt+f", "alt+s"], targets["s"], "%s sample" % state, BURSTS)
+        if state == "saved":
+            check(file_state(path) == on_disk, "the saved sample's file was written by the keys")
+    check(file_state(path) == on_disk, "the changed sample was saved by the keys")
+
+
+def journey_focus_mark_after_letters(session):
+    """The cursor put in the Mass field with the mouse, then Alt with each
+    letter a label of the sample window marks: the control the letter
+    reaches draws its focus mark (its picture differs from the one it
+    shows without the focus), lists included."""
+    templates = dialog_templates(os.path.abspath(sys.argv[4]))
+    run = session.start()
+    frame = journeys.new_sample(run)
+    mass = journeys.field_after(run, frame, "Mass:")
+    letters = label_letters(frame, mass, templates)
+    check(letters, "the sample window's labels mark no letter")
+    shot = os.path.join(session.work, "focus-mark.png")
+    roles = set()
+    for letter in letters:
+        target = reached_from(run, frame, mass, letter)
+        x, y, w, h = extents(target)
+        box = (x - 2, y - 2, w + 4, h + 4)
+        run.click(mass)
+        wait_for("the cursor in the Mass field", lambda: focused(mass))
+        run.desktop.xdotool("mousemove", 1, 1)
+        _, without = wait_for_picture(run.desktop, "the %s %r without the focus" % (role_of(target), name_of(target)),
+                                      box, shot)
+        run.key("alt+" + letter)
+        wait_for("the focus on %s after Alt+%s" % (describe(target), letter.upper()), lambda: focused(target),
+                 seen=lambda: "the focus on %s" % describe(focused_node(frame)))
+        _, marked = wait_for_picture(run.desktop, "the %s %r with the focus" % (role_of(target), name_of(target)),
+                                     box, shot)
+        check(marked != without, "Alt+%s: the %s %r has the focus but draws no focus mark" % (
+            letter.upper(), role_of(target), name_of(target)))
+        roles.add(role_of(target))
+        note("Alt+%s: the %s %r draws its focus mark" % (letter.upper(), role_of(target), name_of(target)))
+    check("combo box" in roles, "no letter of the sample window reaches a list (reached: %s)" % sorted(roles))
+
+
+JOURNEYS = {
+    "letters_typed_fast": journey_letters_typed_fast,
+    "focus_mark_after_letters": journey_focus_mark_after_letters,
+}
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 5 or sys.argv[1] not in JOURNEYS:
+        print(__doc__ + "\nJourneys: " + ", ".join(sorted(JOURNEYS)), file=sys.stderr)
+        sys.exit(2)
+    sys.exit(run_journey(JOURNEYS[sys.argv[1]], sys.argv[2:]))
