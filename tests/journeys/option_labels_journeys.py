@@ -70,30 +70,9 @@ def journey_report_options_question(session):
     run.gone(options, "the Horvath-Kawazoe option window")
 
 
-def labels_of(window):
-    """The texts of the window's labels."""
-    return [text_of(n) or name_of(n) for n in walk(window) if role_of(n) == "label"]
-
-
-def journey_micropore_labels(session):
-    """A sample of entered micropore data: its isotherm's p° and Temperature
-    window labels the entered saturation pressure p°, not p/p°; its text
-    report's Dubinin page prints W0 as "Limiting Micropore Capacity" and
-    the summary as "DR micropore capacity", both with the W0 that a
-    straight-line fit of the points gives; no "Monolayer capacity"."""
-    run = session.start()
-    frame, path = journeys.entered_sample_with_isotherm(run, session, MICROPORE_ISOTHERM, "carbon.TXT")
-    run.click_button(re.compile(r"^p° and Temperature\.\.\.$"), frame)
-    window = run.find("frame", re.compile(r"^p° and Temperature$"), what="the p° and Temperature window")
-    labels = labels_of(window)
-    shot = run.desktop.screenshot(os.path.join(session.work, "isotherm-po-and-temperature.png"))
-    note("the isotherm's p° and Temperature window's labels: %s (%s)" % (labels, shot))
-    check("p/p°" not in labels, "the p° and Temperature window labels a field p/p°: %s" % labels)
-    check("p°" in labels, "the p° and Temperature window labels no field p°: %s" % labels)
-    run.click_button("Cancel", window)
-    run.gone(window, "the p° and Temperature window")
-
-    # The Dubinin report with its Radushkevich method on as well.
+def tick_dubinin_radushkevich(run, frame):
+    """The sample's Report Options: the Dubinin report ticked, with its
+    Radushkevich method on as well."""
     journeys.choose_view(run, frame, "Full Editor")
     journeys.tab(run, frame, 3)
     # The list scrolled to its end shows the Dubinin entry: highlighted and
@@ -113,6 +92,39 @@ def journey_micropore_labels(session):
         wait_for("Dubinin-Radushkevich ticked", lambda: checked(radushkevich))
     run.click_button("OK", options)
     run.gone(options, "the Dubinin option window")
+
+
+def labels_of(window):
+    """The texts of the window's labels."""
+    return [text_of(n) or name_of(n) for n in walk(window) if role_of(n) == "label"]
+
+
+def check_po_label(run, session, frame, where):
+    """The "p° and Temperature..." button of the window opens its window,
+    which labels the saturation pressure p°, not p/p°; closed with
+    Cancel."""
+    run.click_button(re.compile(r"^p° and Temperature\.\.\.$"), frame)
+    window = run.find("frame", re.compile(r"^p° and Temperature$"), what="the p° and Temperature window")
+    labels = labels_of(window)
+    shot = run.desktop.screenshot(os.path.join(session.work, where.replace(" ", "-") + "-po-and-temperature.png"))
+    note("the p° and Temperature window of the %s: labels %s (%s)" % (where, labels, shot))
+    check("p/p°" not in labels, "the p° and Temperature window labels a field p/p°: %s" % labels)
+    check("p°" in labels, "the p° and Temperature window labels no field p°: %s" % labels)
+    run.click_button("Cancel", window)
+    run.gone(window, "the p° and Temperature window")
+
+
+def journey_micropore_labels(session):
+    """A sample of entered micropore data: its isotherm's p° and Temperature
+    window labels the entered saturation pressure p°, not p/p°; its text
+    report's Dubinin page prints W0 as "Limiting Micropore Capacity" and
+    the summary as "DR micropore capacity", both with the W0 that a
+    straight-line fit of the points gives; no "Monolayer capacity"."""
+    run = session.start()
+    frame, path = journeys.entered_sample_with_isotherm(run, session, MICROPORE_ISOTHERM, "carbon.TXT")
+    check_po_label(run, session, frame, "isotherm")
+
+    tick_dubinin_radushkevich(run, frame)
     journeys.save_and_close(run, frame)
 
     text = reports.text_report(run, session, os.path.basename(path))

@@ -60,6 +60,16 @@ CStr ReplaceEach(const CStr& text, const CStr& oldText, const CStr& newText)
 
 } // namespace
 
+CUnitText* NewPoSymbolText(UINT nID)
+{
+    CUnitText::SCreate units;
+    units.nID = nID;
+    units.type = GasPressureSym_T::Instance();
+    units.pairs[0] = {UNIT_SYM_38, IDS_PO_SYMBOL_PLAIN};
+    units.pairs[1] = {UNIT_SYM_39, IDS_PO_SYMBOL_DEGREE};
+    return new CUnitText(units);
+}
+
 // ---- common base ---------------------------------------------------------------------------------
 
 CPoAndTEditor::CPoAndTEditor(UINT nTemplateId, CCoordSubset* pSource, PoAndTDC* pPoAndT, CWnd* pParent,
@@ -278,7 +288,7 @@ CCombinedPoAndTEditor::CCombinedPoAndTEditor(UINT nTemplateId, CCoordSubset* pSo
             m_pRadio->EnableWhenChecked(m_pPoField, static_cast<int>(IDC_PO_SEL_FIRST_1033 + 5));
     }
     if (HasControl(IDC_PO_UNIT_TEXT))
-        add(new CUnitText(IDC_PO_UNIT_TEXT, CUnitList(GasPressureSym_T::Instance()), 0));
+        add(NewPoSymbolText(IDC_PO_UNIT_TEXT));
     if (HasControl(IDC_PO_STATIC))
         add(new CZVStaticField(IDC_PO_STATIC));
     if (HasControl(IDC_PO_INTERVAL))

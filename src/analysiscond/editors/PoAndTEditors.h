@@ -12,6 +12,7 @@
 
 class CAdsorptiveComboBox;
 class CLocalAdsorptiveCombo;
+class CUnitText;
 class CZVRadioField;
 class PoAndTDC;
 struct zEvent;
@@ -54,6 +55,12 @@ enum : UINT {
     IDS_PO_SYMBOL_PLAIN = 3367,
     IDS_PO_SYMBOL_DEGREE = 3371,
 };
+
+// The label of a saturation-pressure field: the saturation pressure's own
+// symbol, "Po" while the pressure symbols are unit 38 and "p°" while they
+// are unit 39 (not the relative pressure's "P/Po" or "p/p°"), following a
+// change of the units.
+CUnitText* NewPoSymbolText(UINT nID);
 
 class CPoAndTEditor : public COptionEditorBase, public CBaseUnitsNotify {
 public:

@@ -32,12 +32,6 @@ constexpr LONG CAP_SEPARATE = 1053;
 constexpr LONG CAP_INTERVALS_WITH_TEMPERATURE = 1063;
 constexpr LONG CAP_AMBIENT = 1065;
 constexpr WORD kStateEntered = 4;
-// The units label of the saturation pressure: "Po" while the pressure
-// symbols are unit 38, "p°" while they are unit 39.
-constexpr short kPoSymbolUnit = 38;
-constexpr short kPoDegreeSymbolUnit = 39;
-constexpr WORD IDS_PO_SYMBOL = 3367;
-constexpr WORD IDS_PO_DEGREE_SYMBOL = 3371;
 
 CGasAdsCollectedData* CollectedDataOf(CGasCollPoAndT* pPart)
 {
@@ -145,13 +139,7 @@ CGasCollPoAndTEditor::CGasCollPoAndTEditor(UINT nTemplateId, CGasCollPoAndT* pPa
                                          static_cast<UINT>(m_nFirstButton));
     }
     if (HasControl(IDC_PO_UNIT_TEXT)) {
-        // The saturation pressure's own symbol, not the relative pressure's.
-        CUnitText::SCreate units;
-        units.nID = IDC_PO_UNIT_TEXT;
-        units.type = GasPressureSym_T::Instance();
-        units.pairs[0] = {kPoSymbolUnit, IDS_PO_SYMBOL};
-        units.pairs[1] = {kPoDegreeSymbolUnit, IDS_PO_DEGREE_SYMBOL};
-        AddField(new CUnitText(units));
+        AddField(NewPoSymbolText(IDC_PO_UNIT_TEXT));
     }
     if (HasControl(IDC_PO_STATIC))
         AddField(new CZVStaticField(IDC_PO_STATIC));

@@ -100,16 +100,24 @@ bool CHOAReport::Calculate(IHOASampleSource& source)
         if (!source.IsSkipped(m_samples[i].GetFile()))
             ProcessSample(i, source);
     }
+    // An isostere whose points all lie at one temperature has no slope and
+    // so no heat: it is left out like one of fewer than 2 points, never
+    // reported as a heat of 0.
     std::vector<CHOAIsostere> kept;
+    bool bUnfitted = false;
     for (CHOAIsostere& isostere : m_isosteres) {
-        if (isostere.GetPointCount() >= 2) {
-            isostere.Fit();
-            kept.push_back(std::move(isostere));
+        if (isostere.GetPointCount() < 2)
+            continue;
+        isostere.Fit();
+        if (isostere.GetFit().m_bValid == 0) {
+            bUnfitted = true;
+            continue;
         }
+        kept.push_back(std::move(isostere));
     }
     m_isosteres = std::move(kept);
     if (m_isosteres.empty())
-        m_nError = IDS_HOA_NO_ISOSTERE;
+        m_nError = bUnfitted ? IDS_HOA_ONE_TEMPERATURE : IDS_HOA_NO_ISOSTERE;
     else if (m_samples.size() < 2)
         m_nError = IDS_HOA_TOO_FEW_SAMPLES;
     return m_nError == 0;

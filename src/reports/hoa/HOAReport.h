@@ -27,6 +27,8 @@ inline constexpr UINT IDS_HOA_TOO_FEW_SAMPLES = 9117;
 inline constexpr UINT IDS_HOA_FILE_MISSING = 9118;    // the path
 inline constexpr UINT IDS_HOA_NOT_READABLE = 9119;    // the path
 inline constexpr UINT IDS_HOA_NOT_INVERTED = 9121;    // the path
+// Every isostere of 2 or more points has them all at one temperature.
+inline constexpr UINT IDS_HOA_ONE_TEMPERATURE = 9125;
 
 // One sample of a report: its file, temperature (K) and the quantities it
 // checks, in the order of the set-up's list.
@@ -130,10 +132,13 @@ public:
     CHOAReport& operator=(const CHOAReport&) = delete;
 
     // Reads every sample and fills and fits the isosteres; isosteres of
-    // fewer than 2 points are dropped. False when no isostere is left
-    // (error IDS_HOA_NO_ISOSTERE) or the set-up lists fewer than 2 samples
-    // (IDS_HOA_TOO_FEW_SAMPLES); GetError tells which. The skipped samples'
-    // messages are in GetMessages, in the order they arose.
+    // fewer than 2 points are dropped, and so are those whose points all
+    // share one temperature (no line through them, so no heat). False when
+    // no isostere is left (error IDS_HOA_ONE_TEMPERATURE when some were
+    // dropped for their one temperature, else IDS_HOA_NO_ISOSTERE) or the
+    // set-up lists fewer than 2 samples (IDS_HOA_TOO_FEW_SAMPLES); GetError
+    // tells which. The skipped samples' messages are in GetMessages, in the
+    // order they arose.
     virtual bool Calculate(IHOASampleSource& source);
 
     const std::vector<CHOASampleData>& GetSamples() const { return m_samples; }

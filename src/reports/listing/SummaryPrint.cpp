@@ -118,7 +118,7 @@ CReportDataItemBase* CSummaryReportType::PrintPage(CReportModel& model, CReportT
         case SUMMARY_SURFACE_AREA:
             if (SPA) {
                 CStr pressure;
-                DPressureRel(m_dSinglePointUsed).FormatForEdit(pressure);
+                DPressureRel(m_dSinglePointShown).FormatForEdit(pressure);
                 rows.AddTextRow(FormatToStr(MakeFormatFromId(7500) % relative % pressure),
                                 CSummaryRows::WithUnits(DSurfaceArea(m_dSinglePointArea)));
             }
@@ -311,7 +311,7 @@ void CSummaryReportType::PrintSinglePointTable(CReportParamTable& table, GADList
     table.AddRow(CStr(7633), bValid ? CSummaryRows::WithUnits(DSurfaceArea(m_dSinglePointArea)) : CStr(u"---"));
     CStr pressure;
     if (bValid)
-        DPressureRel(m_dSinglePointUsed).FormatForEdit(pressure);
+        DPressureRel(m_dSinglePointShown).FormatForEdit(pressure);
     else
         pressure = CStr(IDS_NOT_FOUND);
     table.AddRow(CStr(7645), pressure);

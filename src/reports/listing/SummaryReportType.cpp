@@ -117,7 +117,7 @@ void CSummaryReportType::ClearResults()
 {
     m_bSinglePointArea = 0;
     m_dSinglePointArea = 0.0;
-    m_dSinglePointUsed = 0.0;
+    m_dSinglePointShown = 0.0;
     m_aFound = {};
     m_aVolume = {};
     m_aWidth = {};
@@ -402,10 +402,14 @@ bool CSummaryReportType::CalcSinglePointArea(GAD& dataSet)
     double q = 0.0;
     const bool bFound = dataSet.GetQuantityAtPressure(x, q, RC_BET, range, GAD::BRANCH_ADSORPTION, false);
     m_bSinglePointArea = bFound && q > 0.0 ? 1 : 0;
-    if (bFound)
-        m_dSinglePointUsed = x;
-    else if (!bAutomatic)
-        m_dSinglePointUsed = m_dSinglePointPressure;
+    // The pressure the reports print: the setting itself, a double as the
+    // user gave it (the point nearest to it may sit a little off, and its
+    // pressure carries the stored point's float digits), or in the
+    // automatic mode the pressure of the point chosen.
+    if (!bAutomatic)
+        m_dSinglePointShown = m_dSinglePointPressure;
+    else if (bFound)
+        m_dSinglePointShown = x;
     const double sigma = dataSet.GetProperty(GAD::PROP_CROSS_SECTION);
     m_dSinglePointArea = m_bSinglePointArea != 0 ? (1.0 - x) * q * sigma * kAvogadro / kMolarVolume : 0.0;
     return m_bSinglePointArea != 0;

@@ -139,9 +139,10 @@ public:
 
     double GetSinglePointArea() const { return m_dSinglePointArea; }
     bool IsSinglePointAreaValid() const { return m_bSinglePointArea; }
-    // The pressure the single-point area was last taken at (the automatic
-    // choice when the setting is automatic).
-    double GetSinglePointPressureUsed() const { return m_dSinglePointUsed; }
+    // The relative pressure the single-point area is printed at: the
+    // setting, or in the automatic mode the pressure of the point the last
+    // calculation chose.
+    double GetSinglePointPressureShown() const { return m_dSinglePointShown; }
     double GetAdsTotalVolume() const { return m_aVolume[0]; }
     double GetDesTotalVolume() const { return m_aVolume[1]; }
     bool IsVolumeFound(int nBranch) const { return nBranch >= 0 && nBranch < 2 && m_aFound[nBranch] != 0; }
@@ -210,7 +211,7 @@ private:
 
     BYTE m_bSinglePointArea = 0;
     double m_dSinglePointArea = 0.0;
-    double m_dSinglePointUsed = 0.0;
+    double m_dSinglePointShown = 0.0;
     std::array<BYTE, 2> m_aFound{};
     std::array<double, 2> m_aVolume{};
     std::array<double, 2> m_aWidth{};

@@ -142,6 +142,12 @@ double Abscissa(double x, double n);
 double RadushkevichAbscissa(double x);
 // Whether the point takes part in a fit of the range [low, high].
 bool IsFitPoint(double x, double low, double high);
+// Whether a point's transformed values exist: log10(1/x) needs a relative
+// pressure above 0 (at 0 it is infinite), log10 y a quantity above 0. The
+// result arrays hold the guard's stand-in where they do not; the tables
+// show such a point without the value and the plots leave it out.
+inline bool HasAbscissa(double x) { return x > 0.0; }
+inline bool HasLogQuantity(double y) { return y > 0.0; }
 
 // Γ(x) for 1 <= x <= 2: the eight-term polynomial for Γ(1 + t), 0 <= t <= 1
 // (Abramowitz and Stegun 6.1.36, |error| <= 3e-7).

@@ -136,8 +136,14 @@ void CDubininReportType::FillCurve(CRSGraphCurveData& curve, int nKind, int nDat
     const bool da = nKind == NDub::SUB_DA_PLOT;
     const std::vector<double>& xs = da ? r->m_daAbscissa : r->m_drAbscissa;
     const std::vector<WORD>& fit = da ? r->m_daFit : r->m_drFit;
+    const SDubininInput* pIn = GetInput(nDataSet);
     bool anyFit = false;
     for (std::size_t i = 0; i < n; ++i) {
+        // A point at p/p° = 0 (or of no quantity) has no place on the
+        // transformed axes.
+        if (pIn != nullptr && i < pIn->GetCount() &&
+            !(NDubinin::HasAbscissa(pIn->m_x[i]) && NDubinin::HasLogQuantity(pIn->m_quantity[i])))
+            continue;
         const double y = ToDisplay(r->m_logQuantity[i], GasLogAmountAdsorbed_T::Instance());
         const bool inFit = fit[i] != 0;
         anyFit = anyFit || inFit;

@@ -2,6 +2,7 @@
 // tables of the chosen columns, the column headings, and the conversion
 // between relative pressure and the transformed plots' abscissa.
 #include <cmath>
+#include <limits>
 
 #include "core/BaseUnits.h"
 #include "core/Format.h"
@@ -86,6 +87,10 @@ CStr FSF(const char16_t* pattern, double a, const CStr& s, double b)
     return FormatToStr(MakeFormat(CStr(pattern)) % a % s % b);
 }
 
+// What a column holds for a point without the transformed value (a
+// relative pressure or a quantity of 0): its cell is left empty.
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
 // The value shown for kind `kind` at point i of the result (kinds 6 and 7
 // in display units).
 double SourceValue(WORD kind, bool bRadushkevich, const SDubininInput& in, const SDubininResults& r, std::size_t i)
@@ -94,8 +99,11 @@ double SourceValue(WORD kind, bool bRadushkevich, const SDubininInput& in, const
     case NDub::COL_RELATIVE: return in.m_x[i];
     case NDub::COL_ABSOLUTE: return i < in.m_pressure.size() ? in.m_pressure[i] : 0.0;
     case NDub::COL_QUANTITY: return in.m_quantity[i];
-    case NDub::COL_LOG_QUANTITY: return r.m_logQuantity[i];
-    case NDub::COL_ABSCISSA: return bRadushkevich ? r.m_drAbscissa[i] : r.m_daAbscissa[i];
+    case NDub::COL_LOG_QUANTITY: return NDubinin::HasLogQuantity(in.m_quantity[i]) ? r.m_logQuantity[i] : kNoValue;
+    case NDub::COL_ABSCISSA:
+        if (!NDubinin::HasAbscissa(in.m_x[i]))
+            return kNoValue;
+        return bRadushkevich ? r.m_drAbscissa[i] : r.m_daAbscissa[i];
     case NDub::COL_DISTRIBUTION: return ToDisplay(r.m_daDistribution[i], SmallLength_Inv_T::Instance());
     case NDub::COL_WIDTH: return ToDisplay(r.m_daWidth[i], SmallLength_T::Instance());
     default: return 0.0;
@@ -210,6 +218,10 @@ CReportDataItemBase* PointTable(const CDubininReportType& type, const CDUBColumn
             pInfo->SetJustifyRight();
         for (std::size_t r = 0; r < column.GetCount(); ++r) {
             const double v = column.GetAt(r);
+            if (std::isnan(v)) {
+                table.AppendValue(nc, CStr());
+                continue;
+            }
             switch (kind) {
             case NDub::COL_RELATIVE: table.AppendValue(nc, Shown(DPressureRel(v))); break;
             case NDub::COL_ABSOLUTE: table.AppendValue(nc, Shown(DPressureAbs(v))); break;

@@ -134,9 +134,11 @@ bool CFreundlichReportTypeBase::FitFreundlich()
         m_dConstant /= qm;
         m_dConstantError /= qm;
     }
+    // The fitted isotherm at the measured pressures; a pressure of 0 has no
+    // log p and is left out (the line's value there is not K·0^(1/n)).
     for (const CZVPoint& p : m_points) {
-        const double l = p.x > 0.0 ? std::log10(p.x) : 1e-9;
-        m_fitted.emplace_back(p.x, std::pow(10.0, slope * l + m_fit.m_dIntercept));
+        if (p.x > 0.0)
+            m_fitted.emplace_back(p.x, std::pow(10.0, slope * std::log10(p.x) + m_fit.m_dIntercept));
     }
     return true;
 }

@@ -58,7 +58,7 @@ public:
     // of the point table each row comes from.
     const std::vector<CZVPoint>& GetTransformedTable() const { return m_transformed; }
     const std::vector<std::size_t>& GetTransformedSources() const { return m_sources; }
-    // (p, fitted q) of the points.
+    // (p, fitted q) of the points whose pressure is above 0.
     const std::vector<CZVPoint>& GetFittedTable() const { return m_fitted; }
     const CFitPassState& GetPassState() const { return m_pass; }
     // The pass over the first nCount data sets for the report type.

@@ -9,6 +9,7 @@
 #include "analysiscond/PoAndTDC.h"
 #include "analysiscond/SummaryOutput.h"
 #include "core/Format.h"
+#include "core/UnitTables.h"
 #include "analysiscond/editors/PoAndTEditors.h"
 #include "gas/editors/AdsEditorsTestUtil.h"
 #include "gas/editors/AdsorptivePickers.h"
@@ -266,6 +267,33 @@ TEST_F(CombinedPoAndTTest, AbsolutePressuresNeedNoPo)
     EXPECT_TRUE(IsEnabled(pEditor, 11712));
     EXPECT_TRUE(IsShown(pEditor, IDC_PO_VALUE));
     EXPECT_EQ(wintest::Trimmed(pEditor->GetDlgItem(11725)->GetWindowText()), PoSelectionCaption(5, false).ToUtf8());
+}
+
+// The entered saturation pressure is labelled with its own symbol, "Po"
+// or "p°" as the pressure symbols' unit says, never the relative
+// pressure's "P/Po" or "p/p°"; the label follows a change of the unit.
+TEST_F(CombinedPoAndTTest, TheEnteredPoIsLabelledWithItsOwnSymbol)
+{
+    CBaseUnits& units = CBaseUnits::Instance();
+    const short nBefore = units.GetActiveUnit(GasPressureSym_T::Instance());
+    MakeConditions({}, 0);
+    m_pBlock->m_eTempMode = TEMP_ENTERED;
+    m_pBlock->m_nPoOption = PO_ENTERED;
+    CCombinedPoAndTEditor* pEditor = Open(IDD_POANDT_COMBINED, false);
+    ASSERT_TRUE(IsShown(pEditor, IDC_PO_UNIT_TEXT));
+    const struct {
+        short nUnit;
+        UINT nLabel;
+    } cases[] = {{UNIT_SYM_38, IDS_PO_SYMBOL_PLAIN}, {UNIT_SYM_39, IDS_PO_SYMBOL_DEGREE}};
+    for (const auto& c : cases) {
+        units.SetActiveUnit(GasPressureSym_T::Instance(), c.nUnit);
+        units.NotifyUnitsApplied();
+        platform::PumpMessages();
+        EXPECT_EQ(wintest::Trimmed(pEditor->GetDlgItem(IDC_PO_UNIT_TEXT)->GetWindowText()), CStr(c.nLabel).ToUtf8())
+            << c.nUnit;
+    }
+    units.SetActiveUnit(GasPressureSym_T::Instance(), nBefore);
+    units.NotifyUnitsApplied();
 }
 
 TEST_F(CombinedPoAndTTest, StateTwoLocksTheForm)

@@ -140,19 +140,56 @@ TEST(HOAReport, HeatErrorIsRTimesTheSlopeError)
     EXPECT_EQ(iso.GetHeatError(), kR * iso.GetFit().m_dSlopeError);
 }
 
-TEST(HOAReport, OneTemperatureGivesAFailedFitAndNoHeat)
+// Isosteres whose points all lie at one temperature have no line through
+// them: they are left out, never printed as a heat of 0; with none left
+// the report says why and gives nothing. Each case: the samples and their
+// temperatures, the quantities, the quantities of the isosteres kept and
+// the error.
+TEST(HOAReport, IsosteresAtOneTemperatureAreLeftOut)
 {
+    struct SCase {
+        const char* what;
+        std::vector<std::pair<std::string, double>> samples;
+        std::vector<double> quantities;
+        std::vector<double> kept;
+        UINT nError;
+    };
+    // /hot reaches 30 (its isotherm ends near 43 at p/p° 0.9) but not 60;
+    // /a and /b reach both.
+    const SCase cases[] = {
+        {"two samples at one temperature", {{"/a", 298.15}, {"/b", 298.15}}, {30.0, 60.0}, {}, IDS_HOA_ONE_TEMPERATURE},
+        {"three samples at one temperature", {{"/a", 298.15}, {"/b", 298.15}, {"/c", 298.15}}, {30.0}, {},
+         IDS_HOA_ONE_TEMPERATURE},
+        {"a quantity that only the samples of one temperature reach",
+         {{"/a", 298.15}, {"/b", 298.15}, {"/hot", 323.15}}, {30.0, 60.0}, {30.0}, 0},
+        {"one sample: no isostere at all", {{"/a", 298.15}}, {30.0}, {}, IDS_HOA_NO_ISOSTERE},
+    };
     CMapSource source;
-    source.isotherms["/a"] = Langmuir(298.15, 20.0);
+    source.isotherms["/a"] = Langmuir(298.15, 20.0, 100.0);
     source.isotherms["/b"] = Langmuir(298.15, 20.0, 120.0);
-    CHOADefinition def = MakeSetup({30.0}, {{"/a", 298.15}, {"/b", 298.15}});
-    CHOAReport report(def);
-    ASSERT_TRUE(report.Calculate(source));
-    ASSERT_EQ(report.GetIsosteres().size(), 1u);
-    EXPECT_EQ(report.GetIsosteres()[0].GetPointCount(), 2u);
-    EXPECT_EQ(report.GetIsosteres()[0].GetFit().m_bValid, 0);
-    EXPECT_EQ(report.GetIsosteres()[0].GetHeat(), 0.0);
-    EXPECT_EQ(report.GetIsosteres()[0].GetHeatError(), 0.0);
+    source.isotherms["/c"] = Langmuir(298.15, 20.0, 140.0);
+    source.isotherms["/hot"] = Langmuir(323.15, 20.0, 80.0);
+    for (const SCase& c : cases) {
+        CHOADefinition def = MakeSetup(c.quantities, c.samples);
+        CHOAReport report(def);
+        EXPECT_EQ(report.Calculate(source), c.nError == 0) << c.what;
+        EXPECT_EQ(report.GetError(), c.nError) << c.what;
+        std::vector<double> kept;
+        for (const CHOAIsostere& iso : report.GetIsosteres()) {
+            kept.push_back(iso.GetQuantity());
+            EXPECT_EQ(iso.GetFit().m_bValid, 1) << c.what;
+            EXPECT_GT(iso.GetHeat(), 0.0) << c.what;
+        }
+        EXPECT_EQ(kept, c.kept) << c.what;
+        EXPECT_TRUE(report.GetMessages().empty()) << c.what;
+    }
+    // The isostere itself still says that its fit failed.
+    CHOAIsostere one(30.0);
+    one.AddPoint(298.15, 10.0);
+    one.AddPoint(298.15, 12.0);
+    one.Fit();
+    EXPECT_EQ(one.GetFit().m_bValid, 0);
+    EXPECT_EQ(one.GetHeat(), 0.0);
 }
 
 TEST(HOAReport, AQuantityOfOneSampleHasNoIsostereAndTheOthersKeepTheirPlaces)

@@ -12,9 +12,6 @@
 //   points, opened as the program opens it, with an entry in its log.
 #include <gtest/gtest.h>
 
-#include <QColor>
-#include <QImage>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -32,9 +29,15 @@
 #include "reports/model/ReportModel.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/LangmuirReportType.h"
-#include "reportui/ReportOutputTest.h"
 #include "sample/ReportRunTestUtil.h"
 #include "sample/SampleLog.h"
+
+// After the program's record headers: Qt's keyword macros (signals) would
+// rename their parameters.
+#include <QColor>
+#include <QImage>
+
+#include "reportui/ReportOutputTest.h"
 
 namespace {
 
@@ -162,7 +165,7 @@ void PrintSummaryReport(SReportOutputRun& run)
             sample.UseReportList(prototypes);
         }
         ReportList prototypes;
-        CIsoSample sample;
+        halden::test::CIsoSample sample;
         GADList list;
         std::unique_ptr<CSummaryReport> type = halden::test::NewSummaryReport();
     };
@@ -178,9 +181,10 @@ void PrintSummaryReport(SReportOutputRun& run)
     run.stem = "summary";
     // The single-point area of the point nearest 0.3 (numpy over the
     // file's adsorption branch: 0.286422855 with 112.7782824 cm³/g, area
-    // 350.27810803 m²/g), under the summary's section titles.
-    run.inText = {ResourceText(7650), ResourceText(7651), "350.2781", "0.286422855"};
-    run.inPdf = {ResourceText(7650), "350.2781", "0.286422855"};
+    // 350.27810803 m²/g), at the setting's pressure, under the summary's
+    // section titles.
+    run.inText = {ResourceText(7650), ResourceText(7651), "350.2781", "= 0.300000000"};
+    run.inPdf = {ResourceText(7650), "350.2781", "= 0.300000000"};
     run.nPages = 1;
     run.nWindowPage = 0;
 }

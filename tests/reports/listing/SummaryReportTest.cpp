@@ -120,6 +120,16 @@ SRows RowsOf(const CReportTableData& table)
     return rows;
 }
 
+// The isotherm editor's live table of the type over the data sets.
+SRows LiveTable(CSummaryReportType& type, GADList& sets)
+{
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"live"));
+    CReportParamTable table(&page, nullptr, CStr(u"t"), 75, 775, model);
+    type.PrintSinglePointTable(table, sets);
+    return RowsOf(table.GetTableData());
+}
+
 } // namespace
 
 // ---- record ------------------------------------------------------------------------------------------
@@ -383,7 +393,7 @@ TEST(SummaryCalc, SinglePointAreaOfOnePoint)
     set.SetProperty(GAD::PROP_CROSS_SECTION, 0.162);
     ASSERT_TRUE(type->CalcSinglePointArea(set));
     EXPECT_NEAR(type->GetSinglePointArea(), 304.680, 5e-4);
-    EXPECT_EQ(type->GetSinglePointPressureUsed(), 0.3);
+    EXPECT_EQ(type->GetSinglePointPressureShown(), 0.3);
 }
 
 TEST(SummaryCalc, SinglePointAreaOfTheMeasuredMcm41Isotherm)
@@ -395,14 +405,16 @@ TEST(SummaryCalc, SinglePointAreaOfTheMeasuredMcm41Isotherm)
     sets.Append(McmSet(&sample));
     auto type = NewSummaryReport();
     ASSERT_TRUE(type->CalcSinglePointArea(*sets.GetAt(0)));
-    EXPECT_NEAR(type->GetSinglePointPressureUsed(), 0.286422855, 1e-9);
     EXPECT_NEAR(type->GetSinglePointArea(), 350.27810803, 1e-6);
+    // The setting is the pressure printed, not the point's.
+    EXPECT_EQ(type->GetSinglePointPressureShown(), 0.3);
 
-    // An automatic setting stays automatic; the pressure used is a result.
+    // An automatic setting stays automatic; the pressure of the point
+    // chosen is printed.
     type->m_dSinglePointPressure = 0.0;
     ASSERT_TRUE(type->CalcSinglePointArea(*sets.GetAt(0)));
     EXPECT_EQ(type->m_dSinglePointPressure, 0.0);
-    EXPECT_NEAR(type->GetSinglePointPressureUsed(), 0.286422855, 1e-9);
+    EXPECT_NEAR(type->GetSinglePointPressureShown(), 0.286422855, 1e-9);
 }
 
 TEST(SummaryCalc, AverageWidthAndNanoparticleSize)
@@ -529,11 +541,7 @@ TEST(SummaryCalc, LiveTableShowsAMissingDesorptionVolume)
     set.SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
     set.SetBranchCount(1, 0);   // no desorption points
     auto type = NewSummaryReport();
-    CReportModel model;
-    CReportTypeData& page = model.AddPage(CStr(u"live"));
-    CReportParamTable table(&page, nullptr, CStr(u"t"), 75, 775, model);
-    type->PrintSinglePointTable(table, sets);
-    const SRows rows = RowsOf(table.GetTableData());
+    const SRows rows = LiveTable(*type, sets);
     ASSERT_EQ(rows.values.size(), 12u);
     EXPECT_EQ(rows.labels[0], CStr(7643u));
     EXPECT_NE(rows.values[1], CStr(u"---"));
@@ -793,11 +801,51 @@ TEST(SummaryPage, MeasuredIsothermSections)
     EXPECT_EQ(page.tables[1], CStr(7650u));
     EXPECT_EQ(page.tables[2], CStr(7651u));
     EXPECT_TRUE(page.texts.empty());
-    // The single-point row first, with the area of the point nearest 0.3.
+    // The single-point row first, with the area of the point nearest 0.3,
+    // labelled with the setting (the point's own pressure only in the
+    // automatic mode).
     const SRows& area = page.rows[1];
     ASSERT_GE(area.values.size(), 2u);
     EXPECT_NE(area.values[0].ToU16String().find(u"350.2781"), std::u16string::npos);
-    EXPECT_NE(area.labels[0].ToU16String().find(u"0.286422855"), std::u16string::npos);
+    EXPECT_NE(area.labels[0].ToU16String().find(u"= 0.300000000:"), std::u16string::npos) << area.labels[0].ToUtf8();
+    type->m_dSinglePointPressure = 0.0;
+    const SPage automatic = PrintSummary(*type, sets);
+    ASSERT_GE(automatic.rows.size(), 2u);
+    ASSERT_GE(automatic.rows[1].labels.size(), 1u);
+    EXPECT_NE(automatic.rows[1].labels[0].ToU16String().find(u"= 0.286422855:"), std::u16string::npos)
+        << automatic.rows[1].labels[0].ToUtf8();
+}
+
+// A point measured at the setting's pressure carries its float digits
+// (0.3 kept as a float is 0.300000012): the summary and the live table of
+// the isotherm editor print the setting, 0.300000000.
+TEST(SummaryPage, TheSinglePointPressurePrintedIsTheSetting)
+{
+    SSampleWithTypes s;
+    std::vector<SIsoRow> rows;
+    for (double x : {0.1, 0.2, 0.3, 0.4}) {
+        const double stored = static_cast<float>(x);
+        rows.push_back({stored * 760.0, stored, 100.0 * x / (0.05 + x)});
+    }
+    ASSERT_NE(rows[2].r, 0.3);
+    GADList sets;
+    sets.Append(IsoSet(&s.sample, rows, static_cast<WORD>(rows.size())));
+    sets.GetAt(0)->SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
+    auto type = NewSummaryReport();
+    const SPage page = PrintSummary(*type, sets);
+    ASSERT_GE(page.rows.size(), 2u);
+    ASSERT_GE(page.rows[1].labels.size(), 1u);
+    const std::u16string label = page.rows[1].labels[0].ToU16String();
+    EXPECT_NE(label.find(u"= 0.300000000:"), std::u16string::npos) << page.rows[1].labels[0].ToUtf8();
+    EXPECT_EQ(label.find(u"0.300000012"), std::u16string::npos) << page.rows[1].labels[0].ToUtf8();
+
+    const SRows liveRows = LiveTable(*type, sets);
+    ASSERT_EQ(liveRows.values.size(), 12u);
+    EXPECT_EQ(liveRows.labels[11], CStr(7645u));
+    EXPECT_EQ(liveRows.values[11].ToU16String().find(u"0.300000012"), std::u16string::npos)
+        << liveRows.values[11].ToUtf8();
+    EXPECT_NE(liveRows.values[11].ToU16String().find(u"0.300000000"), std::u16string::npos)
+        << liveRows.values[11].ToUtf8();
 }
 
 TEST(SummaryPage, DubininTablesFollowTheTypesOutputWords)

@@ -17,6 +17,8 @@
 #include "reports/framework/ReportKinds.h"
 #include "reports/micropore/DubininReportType.h"
 #include "reports/model/DataSetColumn.h"
+#include "reports/model/RSGraphCurveData.h"
+#include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTypeData.h"
@@ -166,6 +168,81 @@ TEST(DubininPrintNoResult, TablesAndColumnsWithoutAResult)
     EXPECT_EQ(page.GetItemCount(), 1u);
     EXPECT_EQ(t->GetRadushkevichVolumeValue(), 0.0);
     EXPECT_EQ(t->PlotExponent(true), 2.0);
+}
+
+// A point at p/p° = 0 (an imported point at 0.000): log10(p°/p) is
+// infinite there, so the DR and DA tables show the point without its
+// transformed value (and without log Q when it holds no quantity), the
+// plots leave it out, and the fits are those of the other points. The
+// points lie on the line log10 W = log10 W0 - D log10²(1/x), so the DR fit
+// must give exactly -D and log10 W0.
+TEST(DubininPrintZeroPressure, APointAtZeroHasNoTransformedValueAndStaysOutOfTheFits)
+{
+    constexpr double kW0 = 150.0;
+    constexpr double kD = 0.05;
+    const std::vector<double> xs = {0.001, 0.002, 0.005, 0.01, 0.02, 0.04, 0.1, 0.2};
+    for (double q0 : {0.0, 5.0}) {
+        std::vector<double> x = {0.0};
+        std::vector<double> q = {q0};
+        for (double v : xs) {
+            x.push_back(v);
+            q.push_back(kW0 * std::pow(10.0, -kD * std::pow(std::log10(1.0 / v), 2.0)));
+        }
+        halden::test::CPointSample sample{u"/data/carbon.smp", u"carbon"};
+        auto type = NewDubinin();
+        type->m_wRadushkevich = 1;
+        type->m_wTransformPlots = 1;
+        GADList sets;
+        GAD* p = halden::test::NewPointSet(x, q, 0.162, &sample);
+        p->SetProperty(GAD::PROP_ANALYSIS_TEMPERATURE, 77.355);
+        p->SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
+        p->SetAdsorptive(CStr(u"N2"));
+        sets.Append(p);
+        ASSERT_EQ(type->CalculateSets(sets, 1), 1) << q0;
+        const SDubininResults& r = *type->GetResult(0);
+        EXPECT_EQ(r.m_wDrFitCount, 6) << q0;
+        EXPECT_NEAR(r.m_dDrSlope, -kD, 1e-12) << q0;
+        EXPECT_NEAR(r.m_dDrIntercept, std::log10(kW0), 1e-12) << q0;
+
+        for (bool bRadushkevich : {true, false}) {
+            CReportModel model;
+            CReportTypeData page;
+            if (bRadushkevich)
+                type->PrintRadushkevichTable(page, model, nullptr);
+            else
+                type->PrintAstakhovTable(page, model, nullptr);
+            const SPage tables = Tables(page);
+            ASSERT_EQ(tables.tables.size(), 3u) << bRadushkevich;
+            const CReportTableData& points = *tables.tables[2];
+            // Columns: absolute and relative pressure, quantity, log Q, the
+            // transformed pressure.
+            const std::vector<std::string> logQ = ColumnTexts(points, 3);
+            const std::vector<std::string> abscissa = ColumnTexts(points, 4);
+            ASSERT_EQ(abscissa.size(), x.size()) << bRadushkevich;
+            ASSERT_EQ(logQ.size(), x.size()) << bRadushkevich;
+            EXPECT_EQ(ColumnTexts(points, 1)[0].find_first_not_of(" 0."), std::string::npos) << bRadushkevich;
+            EXPECT_EQ(abscissa[0], "") << bRadushkevich << ' ' << q0;
+            EXPECT_EQ(logQ[0].empty(), q0 == 0.0) << bRadushkevich << ' ' << q0 << ' ' << logQ[0];
+            for (std::size_t i = 1; i < x.size(); ++i) {
+                EXPECT_FALSE(abscissa[i].empty()) << i;
+                if (bRadushkevich) {
+                    EXPECT_EQ(abscissa[i], Printf(u"%0.7f", std::pow(std::log10(1.0 / x[i]), 2.0))) << i;
+                }
+            }
+        }
+
+        // The transformed plots: every point but the one at 0.
+        for (int kind : {NDub::SUB_DR_PLOT, NDub::SUB_DA_PLOT}) {
+            CReportModel model;
+            CReportTypeData page;
+            auto* pGraph = dynamic_cast<CReportGraphData*>(type->PrintPlot(kind, page, model, sets, nullptr));
+            ASSERT_NE(pGraph, nullptr) << kind;
+            const CRSGraphCurveData& own = *pGraph->GetCurve(0);
+            ASSERT_NE(own.GetSubCurve(), nullptr);
+            EXPECT_EQ(own.GetXDataSet()->GetCount() + own.GetSubCurve()->GetXDataSet()->GetCount(), xs.size())
+                << kind << ' ' << q0;
+        }
+    }
 }
 
 TEST_F(DubininPrint, PlotAbscissaAndItsInverse)

@@ -181,6 +181,25 @@ TEST(FreundlichFit, SquareRootIsothermGivesExponentTwoAndConstantTwo)
     EXPECT_NEAR(type->GetExponent(), 2.0, 1e-12);
 }
 
+// A point at p = 0 has no log p: it stays out of the fit and of the fitted
+// isotherm, which follows q = K p^(1/n) at the other points (here the exact
+// isotherm q = 2 sqrt(p)), never K at p = 0.
+TEST(FreundlichFit, APointAtZeroPressureHasNoFittedQuantity)
+{
+    const std::vector<double> p{0.0, 10.0, 50.0, 100.0, 200.0};
+    const std::vector<double> q{0.0, 2.0 * std::sqrt(10.0), 2.0 * std::sqrt(50.0), 20.0, 2.0 * std::sqrt(200.0)};
+    SAbsoluteSet data(p, q);
+    auto type = NewFreundlich();
+    ASSERT_TRUE(type->CalculateDataSet(data.Set(), *type, type->GetErrorList()));
+    EXPECT_EQ(type->GetTransformedSources(), (std::vector<std::size_t>{1, 2, 3, 4}));
+    EXPECT_NEAR(type->GetExponent(), 2.0, 1e-12);
+    ASSERT_EQ(type->GetFittedTable().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(type->GetFittedTable()[i].x, p[i + 1]) << i;
+        EXPECT_NEAR(type->GetFittedTable()[i].y, 2.0 * std::sqrt(p[i + 1]), 1e-10) << i;
+    }
+}
+
 TEST(FreundlichFit, CapacityDividesTheConstantAndItsError)
 {
     SAbsoluteSet data({10.0, 50.0, 100.0}, {6.0, 15.0, 19.0});

@@ -16,7 +16,8 @@ CStr HOASkippedSamplesText(const CHOAReport& report);
 
 // Calculates the report of the set-up from the source's isotherms. The
 // skipped samples are told in one error box owned by pOwner; when there
-// is nothing to report its message (no isostere, fewer than two samples)
+// is nothing to report its message (no isostere, or none that could be fitted
+// because its samples share one temperature; fewer than two samples)
 // follows, owned by pOwner too, and false is returned. Otherwise the model
 // goes to the destination (its copies and kind taken from the set-up), a
 // file under the name HOAReport (for a "*" of the destination's name), in

@@ -187,31 +187,48 @@ TEST_F(HOAEditorTest, ShrinkingAndGrowingTheQuantitiesBringsBackTheMarks)
     EXPECT_FALSE(fs::exists(StateFile()));
 }
 
+// A report with nothing to give says why and leaves the dialog usable with
+// its samples, ready for others: one sample gives no isostere; samples of
+// one temperature give isosteres without a slope, never a heat of 0.
 TEST_F(HOAEditorTest, AFailedReportLeavesTheDialogUsableAndWritesTheState)
 {
+    const struct {
+        const char* what;
+        std::vector<const char16_t*> samples;
+        UINT nMessage;
+    } cases[] = {
+        {"one sample", {u"/data/298.15.SMP"}, IDS_HOA_NO_ISOSTERE},
+        {"two samples of one temperature", {u"/data/298.15.SMP", u"/other/298.15.SMP"}, IDS_HOA_ONE_TEMPERATURE},
+    };
     const auto pLog = RecordLog();
-    CHenrySource source;
-    auto pDlg = Make();
-    pDlg->SetSampleSource(&source);
-    const bool bOK = Run(*pDlg, [&](CHOAReportEditor& dlg) {
-        EditQuantities(dlg, [](CHOAVolumeEditor& editor) { editor.ApplyRange(100.0, 300.0, 3); });
-        dlg.AddSample(CStr(u"/data/298.15.SMP"), 298.15, CStr(u"111"));
-        dlg.GetGrid()->Refresh();
-        // One sample cannot give an isostere.
-        EXPECT_TRUE(platform::test::ClickControl(&dlg, IDC_HOA_REPORT));
-        EXPECT_TRUE(Posted(*pLog, IDS_HOA_NO_ISOSTERE));
-        EXPECT_TRUE(dlg.IsWindowVisible());
-        for (UINT nId : std::initializer_list<UINT>{IDC_HOA_REPORT, IDC_HOA_SAMPLE_GRID, IDC_HOA_ADD_SAMPLES, IDC_HOA_REMOVE_SAMPLE,
-                         IDC_HOA_REMOVE_ALL, IDC_HOA_QUANTITIES, IDC_HOA_PAGE_TABLE, IDC_HOA_PAGE_HEAT,
-                         static_cast<UINT>(IDCANCEL), 1360u})
-            EXPECT_TRUE(Enabled(dlg, nId)) << nId;
-        EXPECT_TRUE(fs::exists(StateFile()));
-        fs::remove(StateFile());
-        EXPECT_TRUE(platform::test::ClickControl(&dlg, IDCANCEL));
-    });
-    EXPECT_FALSE(bOK);
-    // Cancel writes nothing.
-    EXPECT_FALSE(fs::exists(StateFile()));
+    for (const auto& c : cases) {
+        pLog->posts.clear();
+        CHenrySource source;
+        auto pDlg = Make();
+        pDlg->SetSampleSource(&source);
+        const bool bOK = Run(*pDlg, [&](CHOAReportEditor& dlg) {
+            EditQuantities(dlg, [](CHOAVolumeEditor& editor) { editor.ApplyRange(100.0, 300.0, 3); });
+            for (const char16_t* path : c.samples)
+                dlg.AddSample(CStr(path), 298.15, CStr(u"111"));
+            dlg.GetGrid()->Refresh();
+            EXPECT_TRUE(platform::test::ClickControl(&dlg, IDC_HOA_REPORT)) << c.what;
+            for (UINT nId : {IDS_HOA_NO_ISOSTERE, IDS_HOA_ONE_TEMPERATURE})
+                EXPECT_EQ(Posted(*pLog, nId), nId == c.nMessage) << c.what << ' ' << nId;
+            EXPECT_TRUE(dlg.IsWindowVisible()) << c.what;
+            for (UINT nId : std::initializer_list<UINT>{IDC_HOA_REPORT, IDC_HOA_SAMPLE_GRID, IDC_HOA_ADD_SAMPLES,
+                                                        IDC_HOA_REMOVE_SAMPLE, IDC_HOA_REMOVE_ALL, IDC_HOA_QUANTITIES,
+                                                        IDC_HOA_PAGE_TABLE, IDC_HOA_PAGE_HEAT, static_cast<UINT>(IDCANCEL),
+                                                        1360u})
+                EXPECT_TRUE(Enabled(dlg, nId)) << c.what << ' ' << nId;
+            EXPECT_EQ(Names(dlg).size(), c.samples.size()) << c.what;
+            EXPECT_TRUE(fs::exists(StateFile())) << c.what;
+            fs::remove(StateFile());
+            EXPECT_TRUE(platform::test::ClickControl(&dlg, IDCANCEL));
+        });
+        EXPECT_FALSE(bOK) << c.what;
+        // Cancel writes nothing.
+        EXPECT_FALSE(fs::exists(StateFile())) << c.what;
+    }
 }
 
 TEST_F(HOAEditorTest, RemovingSamplesAndTheDefinitionFiles)
