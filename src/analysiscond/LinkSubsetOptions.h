@@ -12,7 +12,6 @@ public:
     explicit CLinkSubsetOptions(CCoordSubset* pOwner = nullptr) : m_pOwnerPart(pOwner) {}
 
     CCoordSubset* GetOwnerPart() const { return m_pOwnerPart; }
-    void SetOwnerPart(CCoordSubset* pOwner) { m_pOwnerPart = pOwner; }
 
     // Whether the code is on in the capability map of the owner's file; a
     // block without an owner, and a code the map lacks, count as off.

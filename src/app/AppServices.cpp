@@ -7,6 +7,7 @@
 #include "platform/ui/Shell.h"
 #include "storage/ReportDest.h"
 #include "ui/Container.h"
+#include "ui/FileTypeData.h"
 #include "ui/GridOptionsDlg.h"
 #include "ui/OptionsPassword.h"
 #include "ui/ServicePassword.h"
@@ -89,12 +90,10 @@ bool CAppShellServices::IsMainFrameWindow() const
 
 CStr CAppShellServices::GetFileTypeMask(LONG fileTypeId) const
 {
-    CMainFrameBase* pFrame = GetMainFrame();
-    if (pFrame == nullptr || fileTypeId < 0 || fileTypeId > 0xFFFF)
-        return CStr();
-    const auto& types = pFrame->GetFileTypes();
-    const auto it = types.find(static_cast<WORD>(fileTypeId));
-    return it != types.end() ? it->second.strMask : CStr();
+    // The file kind's row of the file-kind table (a sample's "*.THK" is
+    // kind 10); the table answers its empty first row for an unknown kind.
+    const SFileTypeRow& row = CFileTypeData().GetFileTypeByKey(fileTypeId);
+    return row.nKind == fileTypeId && fileTypeId != 0 ? CStr(row.pMask) : CStr();
 }
 
 CStr CAppShellServices::GetPendingAttributeText(const CFileSpec& file, short number) const

@@ -91,16 +91,8 @@ CMainFrameBase* LiveMainFrame()
     return dynamic_cast<CMainFrameBase*>(pMain);
 }
 
-// The main window's table of import types, once the main window is there
-// (the main window's set-up adds the types registered before it).
-void RegisterImportTypeOnMainWindow(LONG nType, const CStr& mask)
-{
-    if (CMainFrameBase* pFrame = LiveMainFrame())
-        pFrame->RegisterImportType(nType, mask);
-}
-
-// The sample windows' report services with the main window's import types.
-CSampleWindowServices g_SampleServices(&RegisterImportTypeOnMainWindow);
+// The sample windows' report services.
+CSampleWindowServices g_SampleServices;
 
 // The installers of the seams the application answers itself; each
 // library's own installer is in the library.

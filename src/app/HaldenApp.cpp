@@ -255,9 +255,6 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     });
     pFrame->SetReportStartHandler(&GetExportOptions(), &AskExportOptions, IDD_EXPORT_OPTIONS);
     RegisterFileLibraries(kLibraryCategories, true);
-    // The import types the samples registered before the frame was there.
-    for (const SImportType& type : GetRegisteredImportTypes())
-        pFrame->RegisterImportType(type.nType, type.strMask);
 }
 
 void CHaldenApp::AfterStartup()

@@ -344,9 +344,6 @@ public:
     // destination; a file that holds no page gives message 3808 with its
     // path. True when the model was sent.
     bool OpenSavedReport(const CStr& path);
-    // The import types the samples registered (type, mask), in order.
-    void RegisterImportType(LONG nType, const CStr& mask);
-    const std::vector<std::pair<LONG, CStr>>& GetImportTypes() const { return m_ImportTypes; }
 
     // ---- dispatch --------------------------------------------------------------------------
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -523,7 +520,6 @@ private:
     CStr m_strHomePage;
     CStr m_strProductPage;
     std::map<UINT, std::u16string> m_ItemBaseTexts;   // the first texts of items that show a reason
-    std::vector<std::pair<LONG, CStr>> m_ImportTypes;
     bool m_bReportStartRegistered = false;
     std::map<std::u16string, CFAttrGroup> m_NewFileAttributes;
     zMenu* m_pAppMenu;   // the application's; not owned

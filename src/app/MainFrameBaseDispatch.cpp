@@ -10,6 +10,7 @@
 #include "app/SecuredUserVerification.h"
 #include "instrument/units/InitStartupType.h"
 #include "comm/CommDataLink.h"
+#include "comm/CommPhysicalTCP.h"
 #include "core/Defaults.h"
 #include "core/Format.h"
 #include "core/Logger.h"
@@ -322,9 +323,18 @@ int CMainFrameBase::OnUnitStartMessage(zEvent* pEvt)
 {
     const int n = static_cast<int>(pEvt->id) - static_cast<int>(WM_UNIT_START_FIRST);
     int nSeconds = kDefaultCommTimeout;
-    if (CDefaults* pDefaults = GetDefaults(); pDefaults != nullptr && pDefaults->GetPrivateSettings() != nullptr)
-        ProfileGetInt(*pDefaults->GetPrivateSettings(), SETTINGS_PRIVATE, CStr(u"CommTimeout"), nSeconds,
-                      kDefaultCommTimeout);
+    if (CDefaults* pDefaults = GetDefaults(); pDefaults != nullptr && pDefaults->GetPrivateSettings() != nullptr) {
+        const CSettingsFile& settings = *pDefaults->GetPrivateSettings();
+        ProfileGetInt(settings, SETTINGS_PRIVATE, CStr(u"CommTimeout"), nSeconds, kDefaultCommTimeout);
+        // Where the networked units' announcement goes ("AnnounceAddress",
+        // "AnnouncePort", "AnnounceLocalPort"); the socket is made anew
+        // only when they changed.
+        const SAnnounceSettings announce = CCommPhysicalTCP::ReadAnnounceSettings(settings);
+        const SAnnounceSettings current = CCommPhysicalTCP::GetAnnounceSettings();
+        if (announce.address != current.address || announce.port != current.port ||
+            announce.localPort != current.localPort)
+            CCommPhysicalTCP::SetAnnounceSettings(announce);
+    }
     // A negative time-out is no time-out the link can use.
     if (nSeconds < 0)
         nSeconds = kDefaultCommTimeout;

@@ -666,6 +666,11 @@ bool CMainFrameBase::SaveContainerAsFile(CContainer* pContainer, const CFileSpec
     if (!pPart)
         return false;
     const CFileSpec oldFile = pPart->GetFileSpec();
+    // A file of one of the part's own export kinds (a sample's thickness
+    // and reference curves): the part exports itself there, and its window
+    // stays on its own file.
+    if (pPart->IsRelatedFile(newFile))
+        return pPart->OpenRelatedFile(newFile) != 0;
     bool bFound = false;
     const WORD nKind = FindTypeByExtension(newFile.GetExtension(), bFound, pPart);
     if (!bFound) {

@@ -119,15 +119,6 @@ void CMainFrameBase::SetReportStartHandler(void* pUserData, ReportStartHandlerFu
     }
 }
 
-void CMainFrameBase::RegisterImportType(LONG nType, const CStr& mask)
-{
-    for (const auto& [nKnown, knownMask] : m_ImportTypes) {
-        if (nKnown == nType && knownMask == mask)
-            return;
-    }
-    m_ImportTypes.emplace_back(nType, mask);
-}
-
 CFileSpec CMainFrameBase::ReportStartSpec(bool bMatchReportKind) const
 {
     if (CZVViewFrame* pFrame = GetActiveContainer(0, false)) {

@@ -176,12 +176,13 @@ public:
     int GetExtraEditorCount() override;
     CStr GetExtraEditorName(int index) override;
     CZVIEditor* OpenExtraEditor(CContainer* pContainer, int index) override;
-    // "*.THK" opens the surface-area selector, "*.ALS" writes a reference
-    // curve, each from the active sample (when the active container shows
-    // one).
-    int OpenImportedFile(const CFileSpec& spec) override;
-    // Import type 10 "*.THK" and 9 "*.ALS".
-    void RegisterImportTypes() override;
+    // The files a sample can be exported to (its related file types, which
+    // Save As offers): "*.THK" opens the surface-area selector, "*.ALS"
+    // writes a reference curve, each from the active sample (when the
+    // active container shows one); always 1.
+    WORD OpenRelatedFile(const CFileSpec& spec) override;
+    // Registers the related file types once the sample is attached.
+    WORD OnAttached() override;
     void RunReports(CReportModel& model) override;
     // Also at least one collected point and one collected row.
     bool IsReportable() override;
@@ -245,6 +246,8 @@ private:
     void CreateParts();
     void LinkParts();
     void RepairOlderFile();
+    // The related file types of a sample: kind 10 "*.THK" and 9 "*.ALS".
+    void RegisterImportTypes();
 
     std::unique_ptr<CGasAdsSmpInfo> m_pSmpInfo;
     std::unique_ptr<CSampleTube> m_pTube;

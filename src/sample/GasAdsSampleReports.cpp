@@ -165,23 +165,29 @@ CZVIEditor* CGasAdsSample::OpenExtraEditor(CContainer* pContainer, int index)
 
 // ---- imported files ----------------------------------------------------------------------------------
 
-void CGasAdsSample::RegisterImportTypes()
+WORD CGasAdsSample::OnAttached()
 {
-    AddRegisteredImportType(NSampleReports::IMPORT_THICKNESS, CStr(NSampleReports::kThicknessMask));
-    AddRegisteredImportType(NSampleReports::IMPORT_REFERENCE, CStr(NSampleReports::kReferenceMask));
+    RegisterImportTypes();
+    return CSampleBase::OnAttached();
 }
 
-int CGasAdsSample::OpenImportedFile(const CFileSpec& spec)
+void CGasAdsSample::RegisterImportTypes()
 {
-    for (const SImportType& type : GetRegisteredImportTypes()) {
-        if (!spec.HasExtensionOf(type.strMask))
+    AddRelatedFileType({NSampleReports::IMPORT_THICKNESS, CStr(NSampleReports::kThicknessMask)});
+    AddRelatedFileType({NSampleReports::IMPORT_REFERENCE, CStr(NSampleReports::kReferenceMask)});
+}
+
+WORD CGasAdsSample::OpenRelatedFile(const CFileSpec& spec)
+{
+    for (const SObjectTag& type : GetRelatedFileTypes()) {
+        if (!spec.HasExtensionOf(type.name))
             continue;
         auto* pActive = dynamic_cast<CGasAdsSample*>(GetSampleReportServices().GetActiveObject());
         if (pActive == nullptr || pActive->GetCode() != kDataId)
             return 1;
-        if (type.nType == NSampleReports::IMPORT_THICKNESS)
+        if (type.nCode == NSampleReports::IMPORT_THICKNESS)
             (void)GetSampleReportServices().ExportThicknessCurve(nullptr, spec);
-        else if (type.nType == NSampleReports::IMPORT_REFERENCE)
+        else if (type.nCode == NSampleReports::IMPORT_REFERENCE)
             (void)pActive->ExportReferenceCurve(spec);
         return 1;
     }

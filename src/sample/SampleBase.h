@@ -225,10 +225,6 @@ public:
     virtual CStr GetInteractiveReportTitle(int nEntry);
     // Nonzero when the entry opened.
     virtual int OpenInteractiveReport(CWnd* pParent, int nEntry);
-    // Handles a file of a registered import type for the active sample;
-    // always 1.
-    virtual int OpenImportedFile(const CFileSpec& spec);
-    virtual void RegisterImportTypes();
     // Runs the selected report types into the model.
     virtual void RunReports(CReportModel& model);
     virtual bool IsReportable();

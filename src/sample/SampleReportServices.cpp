@@ -19,7 +19,6 @@ bool CSampleReportServices::ExportThicknessCurve(CWnd*, const CFileSpec&) { retu
 CCoordSubset* CSampleReportServices::GetActiveObject() { return nullptr; }
 bool CSampleReportServices::OpenInteractiveForm(CWnd*, CGasAdsSample&) { return false; }
 CZVIEditor* CSampleReportServices::OpenInteractiveEntry(CContainer*, CGasAdsSample&, int) { return nullptr; }
-void CSampleReportServices::RegisterImportType(LONG, const CStr&) {}
 
 WORD CSampleReportServices::GetReportableStatusMask() const
 {

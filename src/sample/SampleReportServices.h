@@ -8,17 +8,14 @@
 //  - the data object that the main window's active container shows;
 //  - form 12165 over a sample (the second interactive entry while option
 //    key 16 is set) and an interactive entry opened in the file frame;
-//  - the main window's table of import types;
 //  - the status bits the report commands accept.
 //
 // The sample windows implement it (CSampleWindowServices in
 // sample/editors/SampleWindowServices.h); the application installs their
-// implementation at start-up, with the main window's import-type table.
-// Until then (and in tools and tests without windows) the defaults below
-// answer: a model goes nowhere, no thickness file is written, there is no
-// active object, no interactive form or entry opens, an import type stays
-// in the samples' own list only (GetRegisteredImportTypes), and statuses 1,
-// 2 and 4 are reportable.
+// implementation at start-up. Until then (and in tools and tests without
+// windows) the defaults below answer: a model goes nowhere, no thickness
+// file is written, there is no active object, no interactive form or entry
+// opens, and statuses 1, 2 and 4 are reportable.
 //
 // User-interface thread only.
 #include "core/FileSpec.h"
@@ -52,8 +49,6 @@ public:
     // Opens interactive entry n of the sample in the file frame and answers
     // the editor it put there; null when nothing opened.
     virtual CZVIEditor* OpenInteractiveEntry(CContainer* pFrame, CGasAdsSample& sample, int nEntry);
-    // A sample registered a new import type (type, file mask).
-    virtual void RegisterImportType(LONG nType, const CStr& mask);
     // The status bits the report commands accept (the union of their masks).
     virtual WORD GetReportableStatusMask() const;
 };

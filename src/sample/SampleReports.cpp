@@ -15,12 +15,6 @@
 
 namespace {
 
-std::vector<SImportType>& ImportTypes()
-{
-    static std::vector<SImportType> s_types;
-    return s_types;
-}
-
 // Layout of a section caption (hundredths of an inch).
 constexpr SReportRect kCaptionRect{30, 0, 775, 20};
 constexpr LONG kCaptionHeight = 18;
@@ -28,19 +22,7 @@ constexpr std::int32_t kCaptionGap = 6;
 
 } // namespace
 
-// ---- import types and summary forms ----------------------------------------------------------
-
-const std::vector<SImportType>& GetRegisteredImportTypes() { return ImportTypes(); }
-
-void AddRegisteredImportType(LONG nType, const CStr& mask)
-{
-    for (const SImportType& type : ImportTypes()) {
-        if (type.nType == nType && type.strMask == mask)
-            return;
-    }
-    ImportTypes().push_back({nType, mask});
-    GetSampleReportServices().RegisterImportType(nType, mask);
-}
+// ---- summary forms ----------------------------------------------------------------------------
 
 ISummaryForm::~ISummaryForm() = default;
 
@@ -52,8 +34,6 @@ CWaitCursorScope::~CWaitCursorScope() { GetShellServices().EndWaitCursor(); }
 int CSampleBase::GetInteractiveReportCount() { return 0; }
 CStr CSampleBase::GetInteractiveReportTitle(int) { return CStr(); }
 int CSampleBase::OpenInteractiveReport(CWnd*, int) { return 0; }
-int CSampleBase::OpenImportedFile(const CFileSpec&) { return 1; }
-void CSampleBase::RegisterImportTypes() {}
 void CSampleBase::RunReports(CReportModel&) {}
 
 bool CSampleBase::IsReportable()

@@ -93,14 +93,6 @@ inline constexpr UINT IDC_OPTIONS_SUMMARY = 11789;
 inline constexpr LONG CAP_TUBE_SUMMARY = 1039;
 } // namespace NSampleReports
 
-// The import types a sample registered (type, mask), in order.
-struct SImportType {
-    LONG nType;
-    CStr strMask;
-};
-const std::vector<SImportType>& GetRegisteredImportTypes();
-void AddRegisteredImportType(LONG nType, const CStr& mask);
-
 // The summary controls of a sample form as the sample fills them.
 class ISummaryForm {
 public:

@@ -276,13 +276,17 @@ bool NewScriptSampleName(const CFileSpec& folder, const CStr& prefix, CFileSpec&
     return false;
 }
 
-bool NewScriptSampleName(const CScrSample&, CFileSpec& spec, WORD& nCounter, const CStr& unitText)
+CFileSpec UserDiagnosticsFolder()
 {
-    CFileSpec folder;
     if (CFileSubsystem* pFiles = GetFileSubsystem())
         if (CDataLocation* pLocation = pFiles->GetUserDiagScriptsLocation())
-            folder = pLocation->GetSpec();
-    return NewScriptSampleName(folder, CStr(), spec, nCounter, unitText);
+            return pLocation->GetSpec();
+    return CFileSpec();
+}
+
+bool NewScriptSampleName(const CScrSample&, CFileSpec& spec, WORD& nCounter, const CStr& unitText)
+{
+    return NewScriptSampleName(UserDiagnosticsFolder(), CStr(), spec, nCounter, unitText);
 }
 
 // ---- reports ----------------------------------------------------------------------------------------------

@@ -124,3 +124,7 @@ bool NewScriptSampleName(const CFileSpec& folder, const CStr& prefix, CFileSpec&
 // The same in the user-diagnostics script folder, with the sample's own
 // information prefix.
 bool NewScriptSampleName(const CScrSample& sample, CFileSpec& spec, WORD& nCounter, const CStr& unitText);
+// The user-diagnostics script folder (the file subsystem's location
+// "ScriptUserDiagDirectoryInfo", with its mask), where user and scheduled
+// diagnostics make their new tests; empty without the file subsystem.
+CFileSpec UserDiagnosticsFolder();

@@ -21,8 +21,9 @@ public:
     // Whether the program's main window is the application's main frame
     // (false in tools and tests).
     virtual bool IsMainFrameWindow() const;
-    // The file mask ("*.THK") of the file type with this id; empty when the
-    // shell has no file-type table.
+    // The file mask ("*.THK") of the file kind with this id (the file
+    // chooser's table of kinds, as a part's related file types name them);
+    // empty for an unknown kind and when the shell has no such table.
     virtual CStr GetFileTypeMask(LONG fileTypeId) const;
     // The file of the default object registered for a data code; false
     // when there is no file subsystem or no default object for the code.

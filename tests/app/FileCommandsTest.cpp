@@ -73,6 +73,19 @@ public:
             WriteRootAttributes(*pFile, CStr(m_wCode == kConditions ? u"AnlCond" : u"Sample"), m_strDescription);
         return result;
     }
+    // A sample exports itself to "*.THK" files (file kind 10), as the
+    // program's samples do.
+    WORD OnAttached() override
+    {
+        if (m_wCode == kSample)
+            AddRelatedFileType({10, CStr(u"*.THK")});
+        return CCoordSubset::OnAttached();
+    }
+    WORD OpenRelatedFile(const CFileSpec& spec) override
+    {
+        m_Exported.push_back(spec.GetFileName().ToUtf8());
+        return 1;
+    }
     WORD Edit(CContainer* pContainer) override
     {
         auto* pEditor = new CZVIEditor(kPage, pContainer, this, GetHub(), nullptr);
@@ -86,6 +99,7 @@ public:
     CStr m_strDescription;
     CStr m_strName;
     std::unique_ptr<CCmdPart> m_pConditions;
+    std::vector<std::string> m_Exported;   // the files it exported itself to
 };
 
 template <WORD Code>
@@ -640,6 +654,29 @@ TEST_F(SaveAsTest, SavingUnderItsOwnPathMarksItSavedWithoutReplacingIt)
     EXPECT_FALSE(pFrame->IsModified());
     EXPECT_EQ(Frames().size(), nFrames);
     EXPECT_NE(std::find(Frames().begin(), Frames().end(), pFrame), Frames().end());
+}
+
+TEST_F(SaveAsTest, ASampleSavedAsOneOfItsExportKindsExportsItselfAndKeepsItsWindow)
+{
+    CContainer* pFrame = OpenSample("curve.SMP", 5);
+    ASSERT_NE(pFrame, nullptr);
+    auto* pSample = static_cast<CCmdPart*>(pFrame->GetObject());
+    const std::string before = halden::test::ReadFileText(Path("curve.SMP"));
+    const size_t nFrames = Frames().size();
+    EXPECT_TRUE(m_pFrame->SaveContainerAsFile(pFrame, SpecOf(Path("curve.thk")), true));
+    platform::PumpMessages();
+    EXPECT_EQ(pSample->m_Exported, std::vector<std::string>{"curve.thk"});
+    // Nothing else is written, and the window stays on the sample's file.
+    EXPECT_EQ(Frames().size(), nFrames);
+    EXPECT_NE(std::find(Frames().begin(), Frames().end(), pFrame), Frames().end());
+    EXPECT_EQ(pFrame->GetObject()->GetFileSpec().GetFileName().ToUtf8(), "curve.SMP");
+    EXPECT_EQ(halden::test::ReadFileText(Path("curve.SMP")), before);
+
+    // Only the part's own kinds are exported to: not its conditions', and
+    // no other extension.
+    EXPECT_FALSE(pSample->m_pConditions->IsRelatedFile(SpecOf(Path("curve.thk"))));
+    EXPECT_TRUE(pSample->IsRelatedFile(SpecOf(Path("other.THK"))));
+    EXPECT_FALSE(pSample->IsRelatedFile(SpecOf(Path("other.ALS"))));
 }
 
 TEST_F(SaveAsTest, AnUnknownExtensionAndAnEditInProgressAreRefused)

@@ -12,6 +12,7 @@
 #include "app/AppMutex.h"
 #include "app/LogUI.h"
 #include "comm/CommDataLink.h"
+#include "comm/CommPhysicalTCP.h"
 #include "comm/DebugShowState.h"
 #include "core/DateTime.h"
 #include "storage/CoordSubset.h"
@@ -288,7 +289,8 @@ TEST_F(StartupTest, TheStartRegistersDegasConditionFiles)
 
 TEST_F(StartupTest, ANormalEndClosesInOrderAndSavesTheSettings)
 {
-    WriteSettings("[public]\n\n[private]\nCommTimeout=7\n");
+    WriteSettings("[public]\n\n[private]\nCommTimeout=7\nAnnounceAddress=127.0.0.1\nAnnouncePort=7007\n"
+                  "AnnounceLocalPort=0\n");
     CHaldenApp app;
     ASSERT_TRUE(app.InitInstance());
     CMainFrameBase* pFrame = FrameOf(app);
@@ -303,6 +305,12 @@ TEST_F(StartupTest, ANormalEndClosesInOrderAndSavesTheSettings)
     EXPECT_EQ(UnitTableProbe().startOrder, (std::vector<int>{0, 1}));
     EXPECT_EQ(GetInitStartupType(kAnalyzerTable)->GetMaximumCount(), kMaximumUnits);
     EXPECT_EQ(CCommDataLink::GetResendTimeout(), 7000u);
+    // The units' announcement goes where the settings say.
+    const SAnnounceSettings announce = CCommPhysicalTCP::GetAnnounceSettings();
+    CCommPhysicalTCP::SetAnnounceSettings(SAnnounceSettings());
+    EXPECT_EQ(announce.address, "127.0.0.1");
+    EXPECT_EQ(announce.port, 7007);
+    EXPECT_EQ(announce.localPort, 0);
 
     pFrame->PostMessage(WM_CLOSE);
     EXPECT_EQ(app.Run(), 0);

@@ -4,7 +4,9 @@ on a fresh installation: the demonstration degas unit degasses two samples
 from its menu (the status window follows the ports, Skip moves a port on),
 then evacuates and backfills a port; a prep station on a serial line,
 played by the independent prep-station program on a pseudo-terminal, shows
-a port's change in its status window.
+a port's change in its status window; a networked degas unit, played by the
+independent degas-unit program on loopback, has the message it records for
+a port written into the log of that port's sample.
 
 Usage: degas_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
@@ -23,9 +25,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from halden_desktop import (Failure, check, checked, enabled, extents, name_of, note, role_of,  # noqa: E402
                             run_journey, screenshot_region_not_blank, showing, text_of, wait_for, walk)
-from journeys import (choose_files, fields_after, new_sample, no_message, save_and_close,  # noqa: E402
+from journeys import (choose_files, field_after, fields_after, new_sample, no_message, save_and_close,  # noqa: E402
                       status_column)
-from analyzer_journeys import RUN_DEADLINE, description_of, document_window, document_windows  # noqa: E402
+from analyzer_journeys import (RUN_DEADLINE, description_of, document_window, document_windows,  # noqa: E402
+                               report_text)
 
 UNIT = r"Degix 1 \(DEMO0001\)"
 PEER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "peers", "prep_peer.py")
@@ -35,16 +38,16 @@ PEER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "peers", "
 # The networked degas unit
 
 
-def add_demonstration_degas_unit(run):
-    """Degas Units > Add Unit... with the demonstration unit's serial: the
-    unit's instrument window comes up."""
+def add_demonstration_degas_unit(run, serial="DEMO0001", unit=UNIT):
+    """Degas Units > Add Unit... with the unit's serial (the demonstration
+    unit's unless given): the unit's instrument window comes up."""
     run.menu("Degas Units", "Add Unit...")
     dialog = run.dialog("Add Degas Unit")
-    run.set_text(run.find("text", None, dialog), "DEMO0001")
+    run.set_text(run.find("text", None, dialog), serial)
     run.click_button("OK", dialog)
     run.gone(dialog, "Add Degas Unit")
-    document_window(run, r"^Instrument - " + UNIT, "the degas unit's instrument window", deadline=120.0)
-    note("the demonstration degas unit is up")
+    document_window(run, r"^Instrument - " + unit, "the degas unit's instrument window", deadline=120.0)
+    note("the degas unit %s is up" % serial)
 
 
 def unit_command(run, item):
@@ -64,11 +67,11 @@ def status_rows(view):
     return rows
 
 
-def status_view(run):
+def status_view(run, unit=UNIT):
     """The degas unit's status window and its port view (the node whose
     description holds the six ports)."""
     try:
-        window = document_window(run, r"^Status - " + UNIT, "the degas unit's status window")
+        window = document_window(run, r"^Status - " + unit, "the degas unit's status window")
     except Failure as failure:
         raise Failure("%s; the windows: %s" % (failure, [name_of(w) for w in document_windows(run)]))
 
@@ -558,8 +561,147 @@ def journey_prep_station(session):
     check("STT" in station.commands(), "the station was never asked for its status")
 
 
+# ---------------------------------------------------------------------------
+# A networked degas unit
+
+PEER_DEGAS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "peers", "degas_peer.py")
+# The independent degas unit plays a networked unit at an address of its own
+# on the loopback network; this computer's address on the instruments'
+# network is the loopback's first, and the program gives the unit the next
+# free one.
+NETWORKED_SERIAL = "0042"
+NETWORKED_UNIT = r"Degix 1 \(0042\)"
+COMPUTER_ADDRESS, UNIT_ADDRESS = "127.0.0.1", "127.0.0.2"
+# The message the unit records for a port as the port starts its degas: its
+# unit message 7 with four values, as the program's string table words it.
+PORT_MESSAGE = "Unit message 7: 1.50, 2.25, 3.00, 4.00"
+PORT_LOG_STAGES = [
+    {"state": 7, "values": [0, 0, 0, 0], "seconds": 4,
+     "log": {"code": 7, "kind": 1, "flags": 0, "values": [1.5, 2.25, 3, 4]}},
+    {"state": 12, "values": [60, 0, 0, 0], "seconds": 4},
+    {"state": 1, "values": [0, 0, 0, 0], "seconds": 0},
+]
+
+
+class DegasUnitPeer:
+    """The independent networked degas unit (tests/peers/degas_peer.py) at
+    UNIT_ADDRESS with the installed firmware and the scenario's stages; what
+    it prints goes to a file that is read back: the TCP port it listens on,
+    the UDP port of the program's announcement, the messages both ways."""
+
+    def __init__(self, session, scenario):
+        path = os.path.join(session.work, "degas_unit_scenario.json")
+        with open(path, "w") as f:
+            json.dump(scenario, f)
+        self.out_path = os.path.join(session.work, "degas_peer.out")
+        self.out = open(self.out_path, "w")
+        self.process = session.desktop.spawn(
+            ["/usr/bin/python3", PEER_DEGAS, "--address", UNIT_ADDRESS, "--serial", NETWORKED_SERIAL,
+             "--firmware", session.path("Degix", "Degix.BIN"), "--scenario", path],
+            env=dict(os.environ), stdin=subprocess.PIPE, stdout=self.out, stderr=subprocess.STDOUT)
+        self.tcp, self.udp = wait_for("the degas unit's ports", lambda: next(
+            (tuple(int(w) for w in line.split()[1:3]) for line in self.lines() if line.startswith("ports ")), None))
+
+    def lines(self):
+        with open(self.out_path) as f:
+            return f.read().splitlines()
+
+
+def networked_unit_settings(session, peer):
+    """What the README asks of a user with a networked degas unit: this
+    computer's address on the instruments' network ("[private] PCIP="); and
+    what a test changes of the standard settings to stay on loopback: where
+    the announcement goes and the unit's TCP port."""
+    path = session.path("halden.INI")
+    text = open(path, encoding="utf-8", errors="replace").read()
+    check("[private]" in text, "the installed settings file has no [private] section:\n" + text)
+    text = text.replace("[private]", "[private]\nPCIP=%s\nAnnounceAddress=%s\nAnnouncePort=%d\nAnnounceLocalPort=0"
+                        % (COMPUTER_ADDRESS, UNIT_ADDRESS, peer.udp), 1)
+    text += "\n[Degix 1]\nTCPPort=%d\n" % peer.tcp
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def start_report_text(run, session, sample_file, box):
+    """File > Start Report... on one file, with the contents' box ticked, to
+    a text file: the file's text."""
+    before = {os.path.join(folder, name) for folder, _, names in os.walk(session.folder) for name in names}
+    run.menu("File", "Start Report...")
+    choose_files(run, "Start Reports", [sample_file], button="Start")
+    dialog = run.dialog("Report Contents and Destination")
+    tick = run.find("check box", box, dialog)
+    if not checked(tick):
+        run.click(tick)
+        wait_for("%s ticked" % box, lambda: checked(tick))
+    # The destinations are a group of boxes of which one is ticked.
+    destination = run.find("check box", "File", dialog)
+    if not checked(destination):
+        run.click(destination)
+        wait_for("the file destination chosen", lambda: checked(destination))
+    combo = field_after(run, dialog, "Format:")
+    if text_of(combo) != "Text file (*.TXT)":
+        run.click(combo)
+        run.click(run.find("list item", "Text file (*.TXT)", combo))
+        wait_for("the text format chosen", lambda: text_of(field_after(run, dialog, "Format:")) == "Text file (*.TXT)")
+    run.click_button("OK", dialog)
+    run.gone(dialog, "the report's contents and destination")
+
+    def written():
+        for folder, _, names in os.walk(session.folder):
+            for name in names:
+                path = os.path.join(folder, name)
+                if path not in before and name.upper().endswith(".TXT") and os.path.getsize(path) > 0:
+                    return path
+        return None
+    path = wait_for("the report's text file", written)
+    note("the report of %s: %s" % (sample_file, path))
+    return report_text(path)
+
+
+def journey_networked_degas_port_log(session):
+    """A networked degas unit, played by the independent unit program on
+    an address of its own: with this computer's address in the settings,
+    Degas Units > Add Unit... takes its serial number and the unit comes
+    into service. A new sample degassed on port 1: as the port enters the
+    first stage of its degas the unit records a message flagged for port 1,
+    and the program writes it into that sample's log, which File > Start
+    Report... prints; a sample on no port has no such line."""
+    peer = DegasUnitPeer(session, {"stages": {"degas": PORT_LOG_STAGES}})
+    note("the degas unit listens at %s port %d, announcements to port %d" % (UNIT_ADDRESS, peer.tcp, peer.udp))
+    networked_unit_settings(session, peer)
+    run = session.start()
+    samples = [save_and_close(run, new_sample(run)) for _ in range(2)]
+    note("two new samples: %s" % samples)
+    add_demonstration_degas_unit(run, NETWORKED_SERIAL, NETWORKED_UNIT)
+    # The program keeps no calibration of a unit it meets for the first
+    # time, and says so.
+    notice, text = wait_for("the notice of the unit's calibration", lambda: notice_shown(
+        run, "configuration or calibration has not been confirmed"))
+    note("told: " + text)
+    run.click_button("OK", notice)
+    run.gone(notice, "the notice of the unit's calibration")
+
+    start_degas(run, samples[:1])
+    window, view = status_view(run, NETWORKED_UNIT)
+    ports = PortWatch(run, view)
+    text = answer_notice(ports, FREE_AGAIN)
+    note("told: " + text)
+    recorded = [line for line in peer.lines() if line.startswith("sent 28 12 ")]
+    note("the unit's log records sent: %s" % recorded)
+
+    logged = start_report_text(run, session, os.path.basename(samples[0]), "Sample log")
+    with open(os.path.join(session.work, "port1_report.txt"), "w") as f:
+        f.write(logged)
+    check(PORT_MESSAGE in logged, "the log of the sample on port 1 lacks the unit's message %r:\n%s"
+          % (PORT_MESSAGE, logged[-3000:]))
+    other = start_report_text(run, session, os.path.basename(samples[1]), "Sample log")
+    check(PORT_MESSAGE not in other, "the log of the sample on no port holds the unit's message:\n%s" % other[-3000:])
+    no_message(run)
+
+
 JOURNEYS = {
     "degas_run": journey_degas_run,
+    "networked_degas_port_log": journey_networked_degas_port_log,
     "prep_station": journey_prep_station,
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Files and list reports as a new user meets them: a degas script saved
 under a name of one's own and opened again, the event-log report's header
-naming its unit, File > List Files... with its columns, and a Quick Start
-finished without a start leaving the data folder as it was. Each journey on
-a fresh installation.
+naming its unit, File > List Files... with its columns, a Quick Start
+finished without a start leaving the data folder as it was, and a sample's
+reference curve saved from File > Save As... Each journey on a fresh
+installation.
 
 Usage: files_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
@@ -21,10 +22,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from halden_desktop import (check, checked, name_of, note, role_of, run_journey, text_of, wait_for,  # noqa: E402
                             walk)
-from journeys import choose_files, field_after, new_sample, no_message, save_and_close  # noqa: E402
+from journeys import (choose_files, entered_sample_with_isotherm, field_after, new_sample, no_message,  # noqa: E402
+                      save_and_close)
 from analyzer_journeys import (add_demonstration_analyzer, document_window,  # noqa: E402
                                instrument_window)
 from service_journeys import DEGAS_TEST, add_degas_unit, menu_path, service_engineer_settings  # noqa: E402
+from window_faults_journeys import name_field  # noqa: E402
 
 
 # The demonstration units' serial numbers.
@@ -237,8 +240,54 @@ def journey_quick_start_unstarted(session):
     note("the data folder's sample files are as before: %s" % sorted(before))
 
 
+# An isotherm of entered data that reaches past p/p° = 0.4, where a reference
+# curve is scaled: (p/p°, cm³/g STP).
+REFERENCE_ISOTHERM = [(0.050, 52.10), (0.100, 60.20), (0.200, 70.80), (0.300, 80.70), (0.400, 90.20),
+                      (0.500, 99.80)]
+
+
+def journey_sample_reference_curve(session):
+    """File > Save As... on a sample of entered data offers the sample's own
+    curves among its file types; a name ending in .ALS writes the sample's
+    alpha-s reference curve: each point's relative pressure and its quantity
+    as a share of the quantity at p/p° = 0.4. The sample's window stays on
+    its own file, and the sample file is not written."""
+    run = session.start()
+    frame, path = entered_sample_with_isotherm(run, session, points=REFERENCE_ISOTHERM, name="silica.TXT")
+    title = name_of(frame)
+    note("the sample %s (%s)" % (path, title))
+    run.menu("File", "Save As...")
+    chooser = run.dialog(re.compile("Save"))
+    kinds = [name_of(n) for n in walk(chooser) if role_of(n) == "list item"]
+    note("Save As offers: %s" % kinds)
+    for mask in ("(*.ALS)", "(*.THK)"):
+        check(any(mask in kind for kind in kinds), "Save As does not offer the sample's %s files: %s" % (mask, kinds))
+    field = name_field(run, chooser)
+    run.set_text(field, "silica reference.ALS")
+    run.key("Return")
+    run.gone(chooser, "the Save As chooser")
+    target = session.path("silica reference.ALS")
+    wait_for("the reference curve " + target, lambda: os.path.isfile(target) and os.path.getsize(target) > 0)
+    no_message(run)
+    with open(target, encoding="latin-1") as f:
+        rows = [line.split("\t") for line in f.read().splitlines() if line.strip()]
+    note("the reference curve: %s" % rows)
+    check(len(rows) == len(REFERENCE_ISOTHERM), "the reference curve has %d points, not %d"
+          % (len(rows), len(REFERENCE_ISOTHERM)))
+    at_04 = dict(REFERENCE_ISOTHERM)[0.400]
+    for (x, y), (p, q) in zip(rows, REFERENCE_ISOTHERM):
+        check(abs(float(x) - p) < 1e-6, "the reference curve's point %s is not at p/p° %s" % (x, p))
+        check(abs(float(y) - q / at_04) <= 5e-4 * max(1.0, q / at_04),
+              "the reference curve's share at p/p° %s is %s, not %.4f" % (p, y, q / at_04))
+    # The window stays on the sample's own file.
+    check(name_of(frame) == title, "the sample's window became %r" % name_of(frame))
+    check(not [n for n in os.listdir(session.folder) if n.upper().endswith(".ALS.SMP")],
+          "Save As wrote a sample file for the curve")
+
+
 JOURNEYS = {
     "degas_script_save": journey_degas_script_save,
+    "sample_reference_curve": journey_sample_reference_curve,
     "event_log_header": journey_event_log_header,
     "list_files": journey_list_files,
     "quick_start_unstarted": journey_quick_start_unstarted,

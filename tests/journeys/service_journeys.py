@@ -373,11 +373,25 @@ def journey_user_diagnostic_texts(session):
           "the list's row of %s lacks its description: %r" % (ANALYZER_DIAGNOSTIC, row))
 
 
+def user_diagnostics_folder(session):
+    """The user's folder of diagnostics, apart from the installed templates:
+    the settings file names it as the folder of user diagnostics
+    ("[ScriptUserDiagDirectoryInfo] Directory=", which the program also
+    keeps when its file choosers move there). The folder's path."""
+    folder = session.path("Diagnostics")
+    os.makedirs(folder, exist_ok=True)
+    with open(session.path("halden.INI"), "a", encoding="utf-8") as f:
+        f.write("\n[ScriptUserDiagDirectoryInfo]\nDirectory=%s/\n" % folder)
+    return folder
+
+
 def journey_scheduled_diagnostic(session):
     """On the demonstration degas unit: Diagnostics schedule... runs the
     installed template once, in a window of the whole day; the scheduled
     start tells what it runs, OK runs the diagnostic to its end and the
-    window closes by itself."""
+    window closes by itself. The new test file goes to the folder of user
+    diagnostics, not beside the template."""
+    diagnostics = user_diagnostics_folder(session)
     run = session.start()
     unit = add_degas_unit(run)
     menu_path(run, *unit, "Diagnostics schedule...")
@@ -426,6 +440,9 @@ def journey_scheduled_diagnostic(session):
         return found
     tests = wait_for("the scheduled test's file", made)
     note("the scheduled diagnostic ran: %s" % tests)
+    elsewhere = [path for path in tests if os.path.dirname(path) != diagnostics]
+    check(not elsewhere, "the scheduled test's file is not in the folder of user diagnostics %s: %s"
+          % (diagnostics, elsewhere))
 
 
 JOURNEYS = {

@@ -33,6 +33,9 @@ with the program. It listens for one TCP connection at a port it chooses
               entry][full][block][entries][0] and entries [ms][values]
 
 Options:
+  --address A       the loopback address it listens on, TCP and UDP
+                    (127.0.0.1; another address of the loopback network,
+                    127.0.0.2, plays a unit at an address of its own)
   --port N          TCP port (0: chosen by the system)
   --udp-port N      UDP port of the announcement (0: chosen by the system)
   --serial TEXT     the unit's serial (4 characters of the board block)
@@ -43,7 +46,10 @@ Options:
                     "backfill": [...], "check": [...]}, "manual": {...},
                     "script_log": [{"record": n, "code": c, "kind": k,
                     "flags": f, "values": [...]}]}; a stage is {"state": s,
-                    "values": [4 numbers], "seconds": t}
+                    "values": [4 numbers], "seconds": t, "log": {"code": c,
+                    "kind": k, "flags": f, "values": [...]}}: with a "log",
+                    a port that enters the stage records a script log
+                    message flagged for that port (f with the port's bit)
   --log FILE        JSON lines of every message both ways
   --garble MODES    comma list: "length" (each reply 100, 104 to 107 comes
                     first with a wrong length, 102 and 103 with a payload),
@@ -136,7 +142,9 @@ class Clock:
 
 
 class Port:
-    def __init__(self):
+    def __init__(self, index, on_log):
+        self.index = index
+        self.on_log = on_log
         self.state = STATE_IDLE
         self.values = [0.0, 0.0, 0.0, 0.0]
         self.stages = []
@@ -155,6 +163,8 @@ class Port:
         self.values = [float(v) for v in (list(stage.get("values", [])) + [0, 0, 0, 0])[:4]]
         seconds = float(stage.get("seconds", 0))
         self.stage_end = now + seconds if self.stages else None
+        if "log" in stage:
+            self.on_log(self.index, stage["log"])
 
     def skip(self, now):
         if self.stages:
@@ -339,7 +349,7 @@ class Unit:
         for key, value in scenario.get("manual", {}).items():
             setattr(self.manual, key, value)
         self.script_log_cues = list(scenario.get("script_log", []))
-        self.ports = [Port() for _ in range(6)]
+        self.ports = [Port(p, self.port_log) for p in range(6)]
         self.unit_state = 0
         self.garble = set()
         self.set_garble(args.garble or "")
@@ -358,6 +368,7 @@ class Unit:
         self.paused = 0
         self.reporting = False
         self.log_records = []
+        self.run_start = self.clock.now()
         self.recorder = Recorder()
         self.calibration = bytes(64) + struct.pack("<ii", args.calibration_mode, 0)
         # Start-up channel.
@@ -567,6 +578,7 @@ class Unit:
                 at += 8 + length
             self.script_index = 0
             self.step = 0
+            self.run_start = now
             self.recorder = Recorder()
             self.script_state = 1
             self.script_next = now
@@ -588,11 +600,21 @@ class Unit:
             self.send_script_status()
 
     def add_log(self, code, kind, flags, values):
+        """Records a script log message: its number, the milliseconds since
+        the last script's start (the unit's start before any), the code, the
+        flags (bits 0-5 ports, 12 show, 13 event log), the kind and the
+        values."""
         number = len(self.log_records)
-        body = struct.pack("<HHfHHHH", 16 + 4 * len(values), number, self.clock.now(), code, flags, kind, 0)
+        ms = int(max(self.clock.now() - self.run_start, 0) * 1000) & 0xFFFFFFFF
+        body = struct.pack("<HHIHHHH", 16 + 4 * len(values), number & 0xFFFF, ms, code, flags, kind, 0)
         body += b"".join(struct.pack("<f", v) for v in values)
         self.log_records.append(body)
         self.send_script_status()
+
+    def port_log(self, port, cue):
+        """The log message of a stage that the port entered, flagged for it."""
+        self.add_log(int(cue["code"]), int(cue.get("kind", 1)), int(cue.get("flags", 0)) | (1 << port),
+                     [float(v) for v in cue.get("values", [])])
 
     def script_tick(self, now):
         if self.script_state != 1 or self.paused or self.script_next is None or now < self.script_next:
@@ -673,6 +695,7 @@ class Unit:
 
 def main():
     parser = argparse.ArgumentParser()
+    parser.add_argument("--address", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--udp-port", type=int, default=0)
     parser.add_argument("--serial", default="0001")
@@ -687,10 +710,12 @@ def main():
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", args.port))
+    if not args.address.startswith("127."):
+        sys.exit("degas_peer: %s is not a loopback address" % args.address)
+    listener.bind((args.address, args.port))
     listener.listen(1)
     udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    udp.bind(("127.0.0.1", args.udp_port))
+    udp.bind((args.address, args.udp_port))
     say("ports %d %d" % (listener.getsockname()[1], udp.getsockname()[1]))
 
     conn = None

@@ -44,7 +44,6 @@ public:
     {
         return Next().OpenInteractiveEntry(pFrame, sample, nEntry);
     }
-    void RegisterImportType(LONG nType, const CStr& mask) override { Next().RegisterImportType(nType, mask); }
     WORD GetReportableStatusMask() const override
     {
         return reportableMask ? *reportableMask : Next().GetReportableStatusMask();

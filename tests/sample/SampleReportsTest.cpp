@@ -499,18 +499,17 @@ TEST_F(SampleReports, AFullDiskKeepsThePreviousReferenceCurve)
               1);
 }
 
-TEST_F(SampleReports, ImportedFilesNeedAnActiveSample)
+TEST_F(SampleReports, ASampleExportsItsCurvesToItsRelatedFilesFromTheActiveSample)
 {
     RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 2)});
     MakeMeasured("s.SMP", SomePoints());
+    // Attaching the sample to its file gives it its related file types:
+    // kind 10 "*.THK" and kind 9 "*.ALS", which Save As offers.
     auto sample = Open("s.SMP", 3);
-    sample->RegisterImportTypes();
-    const auto& types = GetRegisteredImportTypes();
-    ASSERT_EQ(types.size(), 2u);
-    EXPECT_EQ(types[0].nType, 10);
-    EXPECT_EQ(smpfile::U(types[0].strMask), "*.THK");
-    EXPECT_EQ(types[1].nType, 9);
-    EXPECT_EQ(smpfile::U(types[1].strMask), "*.ALS");
+    std::vector<std::pair<LONG, std::string>> types;
+    for (const SObjectTag& type : sample->GetRelatedFileTypes())
+        types.emplace_back(type.nCode, smpfile::U(type.name));
+    EXPECT_EQ(types, (std::vector<std::pair<LONG, std::string>>{{9, "*.ALS"}, {10, "*.THK"}}));
 
     std::vector<std::string> thickness;
     m_Services.thicknessCurve = [&](CWnd*, const CFileSpec& target) {
@@ -518,17 +517,18 @@ TEST_F(SampleReports, ImportedFilesNeedAnActiveSample)
         return true;
     };
     // No active sample: nothing happens.
-    EXPECT_EQ(sample->OpenImportedFile(Spec("t.THK")), 1);
-    EXPECT_EQ(sample->OpenImportedFile(Spec("r.ALS")), 1);
+    EXPECT_EQ(sample->OpenRelatedFile(Spec("t.THK")), 1);
+    EXPECT_EQ(sample->OpenRelatedFile(Spec("r.ALS")), 1);
     EXPECT_TRUE(thickness.empty());
     EXPECT_FALSE(std::filesystem::exists(m_Folder / "r.ALS"));
 
     m_Services.activeObject = [&]() -> CCoordSubset* { return sample.get(); };
-    EXPECT_EQ(sample->OpenImportedFile(Spec("t.THK")), 1);
+    EXPECT_EQ(sample->OpenRelatedFile(Spec("t.THK")), 1);
     EXPECT_EQ(thickness, (std::vector<std::string>{Path("t.THK").string()}));
-    EXPECT_EQ(sample->OpenImportedFile(Spec("r.ALS")), 1);
+    EXPECT_EQ(sample->OpenRelatedFile(Spec("r.ALS")), 1);
     EXPECT_TRUE(std::filesystem::exists(m_Folder / "r.ALS"));
-    EXPECT_EQ(sample->OpenImportedFile(Spec("x.TXT")), 1);
+    EXPECT_EQ(sample->OpenRelatedFile(Spec("x.TXT")), 1);
+    EXPECT_FALSE(std::filesystem::exists(m_Folder / "x.TXT"));
 }
 
 // ---- a measured isotherm, end to end ---------------------------------------------------------------------

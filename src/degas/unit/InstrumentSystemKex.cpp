@@ -1,5 +1,6 @@
 #include "degas/unit/InstrumentSystemKex.h"
 
+#include <array>
 #include <cstring>
 
 #include "core/Format.h"
@@ -12,6 +13,7 @@
 #include "instrument/ScrCommTransport.h"
 #include "logs/InstLog.h"
 #include "instrument/WireBytes.h"
+#include "sample/GasAdsSample.h"
 #include "scripts/ScrAnlScript.h"
 #include "scripts/ScrLogMonitor.h"
 
@@ -38,6 +40,26 @@ public:
 
 private:
     CScrLogMonitor& m_Monitor;
+};
+
+// The log monitor as the consumer of the port samples: the operation
+// status source passes on the sample each port holds, and the texts the
+// unit flags for a port go to that sample's log. The sample is kept as long
+// as it holds its port, so its log outlives every record handed to it.
+class CMonitorPortSamples : public COperDGXPortSamples {
+public:
+    explicit CMonitorPortSamples(CScrLogMonitor& monitor) : m_Monitor(monitor) {}
+    void SetPortSample(int nPort, const std::shared_ptr<CGasAdsSample>& pSample) override
+    {
+        if (nPort < 0 || nPort >= kPorts)
+            return;
+        m_Monitor.SetPortSampleLog(nPort, pSample ? pSample->GetSampleLog() : nullptr);
+        m_Samples[static_cast<std::size_t>(nPort)] = pSample;
+    }
+
+private:
+    CScrLogMonitor& m_Monitor;
+    std::array<std::shared_ptr<CGasAdsSample>, kPorts> m_Samples;
 };
 
 } // namespace
@@ -86,10 +108,19 @@ CInstrumentSystemKex::~CInstrumentSystemKex()
     if (auto& hooks = GetDegasUnitHooks(); hooks.onDestroying)
         hooks.onDestroying(*this);
     m_Parts.clear();
-    if (m_pInstrument && m_pInstrument->GetScriptChannel())
-        m_pInstrument->GetScriptChannel()->SetLogMonitor(nullptr);
-    m_pLogMonitor.reset();
+    if (m_pInstrument)
+        LeaveInstrument(*m_pInstrument);
     m_pInstrument.reset();
+}
+
+void CInstrumentSystemKex::LeaveInstrument(CInstrumentDGX& instrument)
+{
+    if (COperDGXSrc* pSource = instrument.GetOperationSource())
+        pSource->SetPortSampleTable(nullptr);
+    if (CScrCommTransport* pScript = instrument.GetScriptChannel())
+        pScript->SetLogMonitor(nullptr);
+    m_pPortSamples.reset();
+    m_pLogMonitor.reset();
 }
 
 void CInstrumentSystemKex::OnConnected(std::unique_ptr<CInstrumentDGX> pInstrument)
@@ -110,9 +141,7 @@ void CInstrumentSystemKex::OnConnected(std::unique_ptr<CInstrumentDGX> pInstrume
                 reopen.push_back(pController);
         CloseAllWindows();
         m_Parts.clear();
-        if (CScrCommTransport* pOldScript = pOld->GetScriptChannel())
-            pOldScript->SetLogMonitor(nullptr);
-        m_pLogMonitor.reset();
+        LeaveInstrument(*pOld);
     }
     m_pInstrument = std::move(pInstrument);
     if (!m_pInstrument) {
@@ -131,6 +160,13 @@ void CInstrumentSystemKex::OnConnected(std::unique_ptr<CInstrumentDGX> pInstrume
             },
             nullptr);
         pScript->SetLogMonitor(m_pLogMonitor.get());
+        // The monitor takes the port samples before the degas system is
+        // made: a port that still holds a sample from before a restart of
+        // the program logs into it too.
+        if (COperDGXSrc* pSource = m_pInstrument->GetOperationSource()) {
+            m_pPortSamples = std::make_unique<CMonitorPortSamples>(*m_pLogMonitor);
+            pSource->SetPortSampleTable(m_pPortSamples.get());
+        }
     }
     RegisterWindows();
     for (CInstrumentControllerBase* pController : reopen)

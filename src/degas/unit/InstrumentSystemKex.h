@@ -4,7 +4,8 @@
 // configuration, marks the unit as starting in the degas-unit chain, and
 // once the unit has connected keeps the instrument object, follows the
 // unit's script log and turns its messages into texts for the user, the
-// unit's event log and the port samples' logs.
+// unit's event log and the port samples' logs (the log monitor takes the
+// sample of each port from the instrument's operation status source).
 //
 // Its command popup stands in the degas-unit menu (sorted by title), not
 // in the menu bar; its commands are those of every unit (B = 3100 +
@@ -157,11 +158,14 @@ private:
     // service-test controllers of modes 0, 2 and 3.
     void RegisterWindows();
     static CWnd* CreateView(EDegasUnitView kind, void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect);
+    // The log monitor and its port samples leave the instrument.
+    void LeaveInstrument(CInstrumentDGX& instrument);
 
     std::shared_ptr<CInstConfigKex> m_pConfig;
     std::unique_ptr<CInstrumentDGX> m_pInstrument;
     CInstInitKex* m_pSetup;
     std::unique_ptr<CScrLogMonitor> m_pLogMonitor;
+    std::unique_ptr<COperDGXPortSamples> m_pPortSamples;
     std::vector<std::shared_ptr<void>> m_Parts;
     bool m_bWindowsRegistered = false;
 };

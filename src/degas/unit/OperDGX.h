@@ -69,8 +69,10 @@ private:
     bool m_bAttached = false;
 };
 
-// Where the source passes on which sample each port holds (the degas
-// system's per-port table; the script log monitor calls SetPortSample).
+// Where the source passes on which sample each port holds: the degas
+// system tells the source (SetPortSample) as ports take and give up their
+// samples, and the unit object attaches its script log monitor here, whose
+// texts for a port go to that sample's log.
 class COperDGXPortSamples {
 public:
     virtual ~COperDGXPortSamples() = default;

@@ -7,6 +7,7 @@
 #include "diagnostics/ScrScheduleDiagnosticData.h"
 #include "logs/InstConfigBase.h"
 #include "platform/ui/App.h"
+#include "servicetest/ScrSample.h"
 #include "servicetest/editors/SchedDiagWizard.h"
 #include "servicetest/editors/ServiceTestController.h"
 #include "storage/FileManager.h"
@@ -105,10 +106,12 @@ void CSchedStartOrNotDlg::StartScheduledTests()
     const int nKind = pConfig && pConfig->GetKindFlag() ? 1 : 0;
     const CStr strUnit = pConfig ? pConfig->GetNameText() : CStr();
     const SSchedDiagEntry& entry = m_pSchedule->GetEntry(m_nEntry);
+    // The new tests go to the user-diagnostics script folder, where the
+    // user diagnostics put theirs (beside the test file without the
+    // program's file subsystem).
+    const CFileSpec diagnostics = UserDiagnosticsFolder();
     for (const CFileSpec& file : entry.m_files) {
-        CFileSpec folder = GetScriptSampleFolder();
-        if (folder.IsEmpty())
-            folder = file;
+        const CFileSpec& folder = diagnostics.IsEmpty() ? file : diagnostics;
         const CFileSpec newFile = MakeSampleFileName(folder, m_nCounter, strUnit);
         if (!newFile.IsEmpty() && SaveScriptSampleAs(nKind, file, newFile))
             m_NewFiles.push_back(newFile);

@@ -56,24 +56,6 @@ void ReportScriptSampleSet(int nKind)
         Commands().pfnList(nKind);
 }
 
-namespace {
-CFileSpec& Folder()
-{
-    static CFileSpec folder;
-    return folder;
-}
-} // namespace
-
-void SetScriptSampleFolder(const CFileSpec& folder)
-{
-    Folder() = folder;
-}
-
-const CFileSpec& GetScriptSampleFolder()
-{
-    return Folder();
-}
-
 CFileSpec MakeSampleFileName(const CFileSpec& folder, std::uint16_t& nCounter, const CStr& strUnitName)
 {
     CFileSpec spec;

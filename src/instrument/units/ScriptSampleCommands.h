@@ -33,10 +33,6 @@ struct SScriptCommandCalls {
 };
 SScriptCommandCalls& GetScriptCommandCalls();
 
-// The folder of new script samples; empty: the folder of the file copied.
-void SetScriptSampleFolder(const CFileSpec& folder);
-const CFileSpec& GetScriptSampleFolder();
-
 // The next free name of a script sample of the unit in the folder (the
 // script samples' generated names): the folder, the first four characters
 // of the unit name, the counter in five digits, ".SVT"; the counter then

@@ -1,15 +1,8 @@
 #include "sample/editors/SampleWindowServices.h"
 
-#include <utility>
-
 #include "reportui/reportout/ReportFrame.h"
 #include "sample/editors/InteractiveReportsForm.h"
 #include "sample/editors/SurfaceAreaSelector.h"
-
-CSampleWindowServices::CSampleWindowServices(FRegisterImportType registerImportType)
-    : m_RegisterImportType(std::move(registerImportType))
-{
-}
 
 bool CSampleWindowServices::OutputReportModel(void* pParent, CReportModel& model, const CReportDest& dest,
                                               const CFileSpec& sampleFile)
@@ -36,10 +29,4 @@ bool CSampleWindowServices::OpenInteractiveForm(CWnd* pParent, CGasAdsSample& sa
 CZVIEditor* CSampleWindowServices::OpenInteractiveEntry(CContainer* pFrame, CGasAdsSample& sample, int nEntry)
 {
     return ::OpenInteractiveEntry(pFrame, sample, nEntry);
-}
-
-void CSampleWindowServices::RegisterImportType(LONG nType, const CStr& mask)
-{
-    if (m_RegisterImportType)
-        m_RegisterImportType(nType, mask);
 }

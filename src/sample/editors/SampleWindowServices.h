@@ -4,30 +4,17 @@
 // frame (OutputReportModelCopy of the report output), the thickness curve is
 // written through the surface-area selector, the active object is the data
 // object of the main window's active file window, and the interactive form
-// and entries open in the sample's file frame. A new import type goes to the
-// import-type table given (the main window's, which the application gives
-// when it installs the services at start-up); without one it stays in the
-// samples' own list only.
+// and entries open in the sample's file frame.
 //
 // User-interface thread only.
-#include <functional>
-
 #include "sample/SampleReportServices.h"
 
 class CSampleWindowServices : public CSampleReportServices {
 public:
-    using FRegisterImportType = std::function<void(LONG nType, const CStr& mask)>;
-
-    explicit CSampleWindowServices(FRegisterImportType registerImportType = {});
-
     bool OutputReportModel(void* pParent, CReportModel& model, const CReportDest& dest,
                            const CFileSpec& sampleFile) override;
     bool ExportThicknessCurve(CWnd* pParent, const CFileSpec& target) override;
     CCoordSubset* GetActiveObject() override;
     bool OpenInteractiveForm(CWnd* pParent, CGasAdsSample& sample) override;
     CZVIEditor* OpenInteractiveEntry(CContainer* pFrame, CGasAdsSample& sample, int nEntry) override;
-    void RegisterImportType(LONG nType, const CStr& mask) override;
-
-private:
-    FRegisterImportType m_RegisterImportType;
 };

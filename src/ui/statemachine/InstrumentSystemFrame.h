@@ -54,7 +54,6 @@ public:
     CWnd* GetHeaderView() const { return m_pHeaderView; }
     void SetWizardView(CWizzardView* pHost) { m_pWizardView = pHost; }
     CWizzardView* GetWizardView() const { return m_pWizardView; }
-    void SetButtonView(CWizzardButtonView* pView) { m_pButtonView = pView; }
     CWizzardButtonView* GetButtonView() const { return m_pButtonView; }
     // The bottom view; the frame deletes it when its window goes.
     void SetBottomView(CZVFrameInterface* pView) { m_pBottomView = pView; }

@@ -10,7 +10,6 @@
 
 #include "instrument/units/InstrumentSystemBase.h"
 #include "instrument/units/SchedStartOrNotDlg.h"
-#include "instrument/units/ScriptSampleCommands.h"
 #include "core/Stopwatch.h"
 #include "core/TimeOneShot.h"
 #include "diagnostics/ScrScheduleDiagnosticData.h"
@@ -20,6 +19,7 @@
 #include "servicetest/editors/SchedDiagWizard.h"
 #include "servicetest/editors/ServiceTestController.h"
 #include "storage/FileManager.h"
+#include "storage/FileSubsystem.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "UnitTestWorld.h"
@@ -46,8 +46,11 @@ protected:
         NTickClock::SetTickSource(&FakeTicks);
         m_pWorld = std::make_unique<CUnitWorld>();
         m_Folder = halden::test::FreshFolder();
-        SetScriptSampleFolder(CFileSpec(CStr::FromUtf8((m_Folder / "samples").string() + "/")));
+        // The new tests go to the user-diagnostics folder of the program's
+        // file subsystem, not beside the test files.
         fs::create_directories(m_Folder / "samples");
+        m_pFiles = std::make_unique<CFileSubsystem>(CStr(u"Model"));
+        m_pFiles->GetUserDiagScriptsLocation()->SetFolder(CStr::FromUtf8((m_Folder / "samples").string() + "/"));
         // The unit's folder, where its schedule file lives.
         fs::create_directories(halden::test::HomeFolder() / "Hardware");
         fs::remove(halden::test::HomeFolder() / "Hardware" / "scheddiagtestsKX12.dat");
@@ -60,7 +63,8 @@ protected:
     void TearDown() override
     {
         m_pWorld.reset();
-        SetScriptSampleFolder(CFileSpec());
+        m_pFiles->GetUserDiagScriptsLocation()->SetFolder(CStr());
+        m_pFiles.reset();
         NTickClock::SetTickSource(nullptr);
     }
 
@@ -89,6 +93,7 @@ protected:
     // The program's file manager, which keeps the schedule's file.
     CFileManager m_Manager{CStr(u"HALDEN-1"), false};
     std::unique_ptr<CUnitWorld> m_pWorld;
+    std::unique_ptr<CFileSubsystem> m_pFiles;
     CTestUnit* m_pUnit = nullptr;
     fs::path m_Folder;
 };
