@@ -42,7 +42,6 @@
 #include "sample/SampleReportServices.h"
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/SampleWindowServices.h"
-#include "scriptreports/ScriptReportKinds.h"
 #include "scriptreports/editors/ScriptReportEditors.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/editors/ScrStepEditors.h"
@@ -311,11 +310,9 @@ const SEntry kEntries[] = {
     {EStage::kGlobal, "scripts", "HaldenConditionNames", [](const SContext&) { InstallHaldenConditionNames(); }},
     // scripts/editors: the editors of the analyzer's script steps.
     {EStage::kServices, "scripts/editors", "ScrStepEditors", [](const SContext&) { InstallScrStepEditors(); }},
-    // scriptreports: the statistics items and the log, data and summary
-    // reports; servicetest: script samples of each instrument kind open
-    // through the data factory and give the script editors their scripts,
-    // and the report items read the record tables of the service tests.
-    {EStage::kServices, "scriptreports", "ScriptReportKinds", [](const SContext&) { InstallScriptReportKinds(); }},
+    // servicetest: script samples of each instrument kind open through the
+    // data factory and give the script editors their scripts, and the report
+    // items read the record tables of the service tests.
     {EStage::kServices, "servicetest", "ScriptSamples", [](const SContext&) { InstallScriptSamples(); }},
     {EStage::kServices, "servicetest", "ScrRecordTableAccess",
      [](const SContext&) { InstallScrRecordTableAccess(); }},
