@@ -198,26 +198,31 @@ void InstallScriptSampleCommands()
 // What the unit start tables need of the main window.
 void InstallUnitTableWindowServices()
 {
-    auto& services = GetUnitTableServices();
-    services.postToMainWindow = [](unsigned nMessage) {
-        if (CMainFrameBase* pFrame = LiveMainFrame())
-            pFrame->PostMessage(nMessage);
-    };
-    services.hasMainWindow = [] { return LiveMainFrame() != nullptr; };
-    services.closeMainWithMessage = [](unsigned nStringId) {
-        if (CMainFrameBase* pFrame = LiveMainFrame())
-            pFrame->CloseWithMessage(nStringId);
-    };
-    services.isActiveChildMaximized = [] {
-        BOOL bMaximized = FALSE;
-        if (CMainFrameBase* pFrame = LiveMainFrame())
-            pFrame->MDIGetActive(&bMaximized);
-        return bMaximized != FALSE;
-    };
-    services.redrawMenuBar = [] {
-        if (CMainFrameBase* pFrame = LiveMainFrame())
-            pFrame->DrawMenuBar();
-    };
+    SetUnitTableWindowServices({
+        .postToMainWindow =
+            [](unsigned nMessage) {
+                if (CMainFrameBase* pFrame = LiveMainFrame())
+                    pFrame->PostMessage(nMessage);
+            },
+        .hasMainWindow = [] { return LiveMainFrame() != nullptr; },
+        .closeMainWithMessage =
+            [](unsigned nStringId) {
+                if (CMainFrameBase* pFrame = LiveMainFrame())
+                    pFrame->CloseWithMessage(nStringId);
+            },
+        .isActiveChildMaximized =
+            [] {
+                BOOL bMaximized = FALSE;
+                if (CMainFrameBase* pFrame = LiveMainFrame())
+                    pFrame->MDIGetActive(&bMaximized);
+                return bMaximized != FALSE;
+            },
+        .redrawMenuBar =
+            [] {
+                if (CMainFrameBase* pFrame = LiveMainFrame())
+                    pFrame->DrawMenuBar();
+            },
+    });
 }
 
 // The list, in the order of cmake/layers.txt by the library an entry
