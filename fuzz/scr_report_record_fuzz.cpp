@@ -18,7 +18,6 @@
 #include "scriptreports/ScrRptDataItems.h"
 #include "scriptreports/ScrRptLog.h"
 #include "scriptreports/ScrStatItemUi.h"
-#include "scriptreports/ScriptReportKinds.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "servicetest/ScrCollectedData.h"
@@ -36,8 +35,6 @@ struct SContext {
         WORD nCount = 0;
         const SScrChannelInfo* pTable = GetHaldenChannelTable(nCount);
         GetScriptInstrumentKind(0).SetChannels(nCount, pTable);
-        InstallScrRptDataItems();
-        InstallScriptReportKinds();
         InstallScrRecordTableAccess();
         CScrRecordSet* pSet = registry.Create(CStr(u"Continuous"));
         pSet->SetChannelCount(2);

@@ -42,7 +42,6 @@
 #include "sample/SampleReportServices.h"
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/SampleWindowServices.h"
-#include "scriptreports/ScriptReportKinds.h"
 #include "scriptreports/editors/ScriptReportEditors.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/editors/ScrStepEditors.h"
@@ -191,26 +190,31 @@ void InstallScriptSampleCommands()
 // What the unit start tables need of the main window.
 void InstallUnitTableWindowServices()
 {
-    auto& services = GetUnitTableServices();
-    services.postToMainWindow = [](unsigned nMessage) {
-        if (CMainFrameBase* pFrame = LiveMainFrame())
-            pFrame->PostMessage(nMessage);
-    };
-    services.hasMainWindow = [] { return LiveMainFrame() != nullptr; };
-    services.closeMainWithMessage = [](unsigned nStringId) {
-        if (CMainFrameBase* pFrame = LiveMainFrame())
-            pFrame->CloseWithMessage(nStringId);
-    };
-    services.isActiveChildMaximized = [] {
-        BOOL bMaximized = FALSE;
-        if (CMainFrameBase* pFrame = LiveMainFrame())
-            pFrame->MDIGetActive(&bMaximized);
-        return bMaximized != FALSE;
-    };
-    services.redrawMenuBar = [] {
-        if (CMainFrameBase* pFrame = LiveMainFrame())
-            pFrame->DrawMenuBar();
-    };
+    SetUnitTableWindowServices({
+        .postToMainWindow =
+            [](unsigned nMessage) {
+                if (CMainFrameBase* pFrame = LiveMainFrame())
+                    pFrame->PostMessage(nMessage);
+            },
+        .hasMainWindow = [] { return LiveMainFrame() != nullptr; },
+        .closeMainWithMessage =
+            [](unsigned nStringId) {
+                if (CMainFrameBase* pFrame = LiveMainFrame())
+                    pFrame->CloseWithMessage(nStringId);
+            },
+        .isActiveChildMaximized =
+            [] {
+                BOOL bMaximized = FALSE;
+                if (CMainFrameBase* pFrame = LiveMainFrame())
+                    pFrame->MDIGetActive(&bMaximized);
+                return bMaximized != FALSE;
+            },
+        .redrawMenuBar =
+            [] {
+                if (CMainFrameBase* pFrame = LiveMainFrame())
+                    pFrame->DrawMenuBar();
+            },
+    });
 }
 
 // The list, in the order of cmake/layers.txt by the library an entry
@@ -303,11 +307,9 @@ const SEntry kEntries[] = {
     {EStage::kGlobal, "scripts", "HaldenConditionNames", [](const SContext&) { InstallHaldenConditionNames(); }},
     // scripts/editors: the editors of the analyzer's script steps.
     {EStage::kServices, "scripts/editors", "ScrStepEditors", [](const SContext&) { InstallScrStepEditors(); }},
-    // scriptreports: the statistics items and the log, data and summary
-    // reports; servicetest: script samples of each instrument kind open
-    // through the data factory and give the script editors their scripts,
-    // and the report items read the record tables of the service tests.
-    {EStage::kServices, "scriptreports", "ScriptReportKinds", [](const SContext&) { InstallScriptReportKinds(); }},
+    // servicetest: script samples of each instrument kind open through the
+    // data factory and give the script editors their scripts, and the report
+    // items read the record tables of the service tests.
     {EStage::kServices, "servicetest", "ScriptSamples", [](const SContext&) { InstallScriptSamples(); }},
     {EStage::kServices, "servicetest", "ScrRecordTableAccess",
      [](const SContext&) { InstallScrRecordTableAccess(); }},

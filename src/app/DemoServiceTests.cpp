@@ -11,7 +11,6 @@
 #include "scriptreports/ScrRptGraph.h"
 #include "scriptreports/ScrRptList.h"
 #include "scriptreports/ScrRptTable.h"
-#include "scriptreports/ScriptReportKinds.h"
 #include "scripts/ScrAnlRecordSteps.h"
 #include "scripts/ScrAnlScript.h"
 #include "scripts/ScrAnlSteps.h"
@@ -135,7 +134,6 @@ void RegisterTestKinds()
         RegisterScriptSampleFactory(kAnalyzer);
         RegisterScriptSampleFactory(kDegas);
         NScrCollected::RegisterServiceTestFiles();
-        InstallScriptReportKinds();
         return true;
     }();
     (void)s_bDone;

@@ -12,9 +12,6 @@
 #include "reports/model/ReportTextData.h"
 #include "reports/model/ReportTypeData.h"
 #include "scriptreports/ScrRecordWindow.h"
-#include "scriptreports/ScrRptList.h"
-#include "scriptreports/ScrRptLog.h"
-#include "scriptreports/ScrRptSummary.h"
 #include "scriptreports/ScrRptViews.h"
 #include "scripts/ScrAnlSteps.h"
 #include "scripts/ScrRecordData.h"
@@ -75,17 +72,6 @@ CScrCollTableData* GetScrRecordTable(CScrCollectedData* pData, unsigned nNumber)
 const CScrConditionOutcomes* GetScrConditionOutcomes(CScrCollectedData* pData)
 {
     return pData != nullptr && Access().pOutcomes != nullptr ? Access().pOutcomes(pData) : nullptr;
-}
-
-void InstallScrRptKinds()
-{
-    RegisterScrRptKind(CScrRpt::KIND_LOG, [](int) -> std::unique_ptr<CScrRpt> { return std::make_unique<CScrRptLog>(); });
-    RegisterScrRptKind(CScrRpt::KIND_DATA, [](int nKind) -> std::unique_ptr<CScrRpt> {
-        return std::make_unique<CScrRptData>(nKind);
-    });
-    RegisterScrRptKind(CScrRpt::KIND_SUMMARY, [](int nKind) -> std::unique_ptr<CScrRpt> {
-        return std::make_unique<CScrRptSummary>(nKind);
-    });
 }
 
 CScrRptData::CScrRptData(int nInstrumentKind) : m_nKind(nInstrumentKind) { SetDefaults(); }

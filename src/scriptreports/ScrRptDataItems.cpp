@@ -2,10 +2,7 @@
 
 #include "core/Format.h"
 #include "core/Seams.h"
-#include "scriptreports/ScrRptGraph.h"
-#include "scriptreports/ScrRptHistogram.h"
 #include "scriptreports/ScrRptItem.h"
-#include "scriptreports/ScrRptTable.h"
 #include "scripts/ScrInstrumentKind.h"
 
 namespace {
@@ -42,19 +39,6 @@ CWnd* CreateScrRptItemView(CScrRptItem& item, const SScrRptViewPlace& place, con
 {
     const SItemUi ui = g_ItemUi.Get(item.GetItemKind());
     return ui.pView != nullptr ? ui.pView(item, place, pRecordSet, pTable, pLog) : nullptr;
-}
-
-void InstallScrRptDataItems()
-{
-    RegisterScrRptItemKind(CScrRptItem::KIND_TABLE, [](int nKind) -> std::unique_ptr<CScrRptItem> {
-        return std::make_unique<CScrRptTable>(nKind);
-    });
-    RegisterScrRptItemKind(CScrRptItem::KIND_GRAPH, [](int nKind) -> std::unique_ptr<CScrRptItem> {
-        return std::make_unique<CScrRptGraph>(nKind);
-    });
-    RegisterScrRptItemKind(CScrRptItem::KIND_HISTOGRAM, [](int nKind) -> std::unique_ptr<CScrRptItem> {
-        return std::make_unique<CScrRptHistogram>(nKind);
-    });
 }
 
 namespace NScrRptText {

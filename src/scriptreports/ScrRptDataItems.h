@@ -1,7 +1,7 @@
 #pragma once
 // What the table, graph and histogram items share: the program's hooks for
 // their dialogs and live views (the editors library sets them at start-up),
-// their channel texts and their registration in the item factory.
+// and their channel texts.
 #include <cstdint>
 
 #include "core/Str.h"
@@ -35,9 +35,6 @@ bool EditScrRptItem(CScrRptItem& item, CWnd* pParent, const CScrRecordSet* pReco
 // None without a view for the kind.
 CWnd* CreateScrRptItemView(CScrRptItem& item, const SScrRptViewPlace& place, const CScrRecordSet* pRecordSet,
                            CScrCollTableData* pTable, CSampleLog* pLog);
-
-// Registers the table (0), graph (1) and histogram (4) in the item factory.
-void InstallScrRptDataItems();
 
 namespace NScrRptText {
 // The text of a message string.

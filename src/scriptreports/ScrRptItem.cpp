@@ -1,27 +1,19 @@
 #include "scriptreports/ScrRptItem.h"
 
 #include "core/BinaryIO.h"
-#include "core/Seams.h"
+#include "scriptreports/ScrRpt1DStat.h"
+#include "scriptreports/ScrRpt2DStat.h"
+#include "scriptreports/ScrRptGraph.h"
+#include "scriptreports/ScrRptHistogram.h"
+#include "scriptreports/ScrRptTable.h"
 #include "scripts/ScrRecordData.h"
 
 namespace {
 
 constexpr short kItemKinds = 5;
 
-// Every item kind registers at start-up: the statistics items with the
-// report kinds, the table, graph and histogram with their editors.
-CSeamSlotMap<short, ScrRptItemCreator> g_ItemCreators("Script report item kinds", "scriptreports",
-                                                      {{CScrRptItem::KIND_TABLE, "table"},
-                                                       {CScrRptItem::KIND_GRAPH, "graph"},
-                                                       {CScrRptItem::KIND_1D_STAT, "1D statistics"},
-                                                       {CScrRptItem::KIND_2D_STAT, "2D statistics"},
-                                                       {CScrRptItem::KIND_HISTOGRAM, "histogram"}});
-
-// The creator of a kind code; none for a code out of range or without one.
-ScrRptItemCreator ItemCreator(short kind)
-{
-    return kind >= 0 && kind < kItemKinds ? g_ItemCreators.Get(kind) : nullptr;
-}
+// A test's stand-ins, by kind; empty in the program.
+ScrRptItemCreator g_StandIns[kItemKinds] = {};
 
 } // namespace
 
@@ -35,18 +27,37 @@ CWnd* CScrRptItem::CreateView(CWnd*, CWnd*, std::int32_t, std::int32_t, std::int
 
 bool RegisterScrRptItemKind(short kind, ScrRptItemCreator pCreator)
 {
-    if (kind < 0 || kind >= kItemKinds || pCreator == nullptr || ItemCreator(kind) != nullptr)
+    if (kind < 0 || kind >= kItemKinds || pCreator == nullptr || g_StandIns[kind] != nullptr)
         return false;
-    g_ItemCreators.Set(kind, pCreator);
+    g_StandIns[kind] = pCreator;
     return true;
 }
 
-void ClearScrRptItemKinds() { g_ItemCreators.Clear(); }
+void ClearScrRptItemKinds()
+{
+    for (ScrRptItemCreator& pStandIn : g_StandIns)
+        pStandIn = nullptr;
+}
 
+// A test's stand-in, else the kind's own class.
 std::unique_ptr<CScrRptItem> CreateScrRptItem(short kind, int nInstrumentKind)
 {
-    const ScrRptItemCreator pCreator = ItemCreator(kind);
-    return pCreator != nullptr ? pCreator(nInstrumentKind) : nullptr;
+    if (kind < 0 || kind >= kItemKinds)
+        return nullptr;
+    if (g_StandIns[kind] != nullptr)
+        return g_StandIns[kind](nInstrumentKind);
+    switch (kind) {
+    case CScrRptItem::KIND_TABLE:
+        return std::make_unique<CScrRptTable>(nInstrumentKind);
+    case CScrRptItem::KIND_GRAPH:
+        return std::make_unique<CScrRptGraph>(nInstrumentKind);
+    case CScrRptItem::KIND_1D_STAT:
+        return std::make_unique<CScrRpt1DStat>(nInstrumentKind);
+    case CScrRptItem::KIND_2D_STAT:
+        return std::make_unique<CScrRpt2DStat>(nInstrumentKind);
+    default:
+        return std::make_unique<CScrRptHistogram>(nInstrumentKind);
+    }
 }
 
 bool ReadScrRptItem(int nInstrumentKind, std::istream& is, std::unique_ptr<CScrRptItem>& pItem)
@@ -55,11 +66,7 @@ bool ReadScrRptItem(int nInstrumentKind, std::istream& is, std::unique_ptr<CScrR
     WORD code = 0;
     if (!NBinaryIO::ReadU16(is, code))
         return false;
-    const short kind = short(code);
-    const ScrRptItemCreator pCreator = ItemCreator(kind);
-    if (pCreator == nullptr)
-        return false;
-    pItem = pCreator(nInstrumentKind);
+    pItem = CreateScrRptItem(short(code), nInstrumentKind);
     if (!pItem)
         return false;
     return pItem->Read(is) != 0 && is.good();

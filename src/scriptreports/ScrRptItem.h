@@ -7,8 +7,8 @@
 //
 // In a report's item list each item is framed as an i16 kind code followed
 // by the item's own record (version byte first). Items are created by kind
-// code through a factory that the item kinds fill when they are set up;
-// kinds 0 to 4 are items, 5 (the sub-report) lives only inside summaries.
+// code (CreateScrRptItem, ReadScrRptItem): kinds 0 to 4 are items, 5 (the
+// sub-report) lives only inside summaries.
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -70,16 +70,17 @@ public:
 // Creates an item of one kind code for an instrument kind.
 using ScrRptItemCreator = std::unique_ptr<CScrRptItem> (*)(int nInstrumentKind);
 
-// Registers the creator of an item kind (0 to 4); the first registration
-// of a kind stays (false for a repeat or another kind).
+// A test's stand-in for the items of a kind (0 to 4) in place of the kind's
+// own class; the first stand-in of a kind stays (false for a repeat or
+// another kind).
 bool RegisterScrRptItemKind(short kind, ScrRptItemCreator pCreator);
-// Forgets every creator (between tests).
+// Forgets every stand-in: each kind makes its own class again.
 void ClearScrRptItemKinds();
-// A new item of the kind (0 to 4) with its defaults; none without a creator.
+// A new item of the kind (0 to 4) with its defaults; none for another code.
 std::unique_ptr<CScrRptItem> CreateScrRptItem(short kind, int nInstrumentKind);
 
 // Reads an i16 kind and the item's record. False with no item when the
-// stream fails or the kind has no creator (5 and unknown codes among them);
+// stream fails or the kind is not 0 to 4 (5 and unknown codes among them);
 // otherwise the item is handed out and the answer is whether its record
 // read and the stream stayed good.
 bool ReadScrRptItem(int nInstrumentKind, std::istream& is, std::unique_ptr<CScrRptItem>& pItem);

@@ -1,38 +1,51 @@
 #include "scriptreports/ScrRptList.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "core/BinaryIO.h"
-#include "core/Seams.h"
+#include "scriptreports/ScrRptData.h"
+#include "scriptreports/ScrRptLog.h"
+#include "scriptreports/ScrRptSummary.h"
 
 namespace {
 
 constexpr WORD kGrowth = 10;
 
-// The log, data and summary reports register at start-up
-// (InstallScriptReportKinds); without them no script report reads.
-CSeamSlotMap<short, ScrRptCreator> g_ReportCreators("Script report kinds", "scriptreports",
-                                                    {{CScrRpt::KIND_LOG, "log"},
-                                                     {CScrRpt::KIND_DATA, "data"},
-                                                     {CScrRpt::KIND_SUMMARY, "summary"}});
+// A test's stand-ins, by kind code; empty in the program.
+std::map<short, ScrRptCreator>& StandIns()
+{
+    static std::map<short, ScrRptCreator> s_StandIns;
+    return s_StandIns;
+}
 
 } // namespace
 
 bool RegisterScrRptKind(short code, ScrRptCreator pCreator)
 {
-    if (pCreator == nullptr || g_ReportCreators.Get(code) != nullptr)
+    if (pCreator == nullptr)
         return false;
-    g_ReportCreators.Set(code, pCreator);
-    return true;
+    return StandIns().emplace(code, pCreator).second;
 }
 
-void ClearScrRptKinds() { g_ReportCreators.Clear(); }
+void ClearScrRptKinds() { StandIns().clear(); }
 
+// A test's stand-in, else the kind's own class.
 std::unique_ptr<CScrRpt> CreateScrRpt(short code, int nInstrumentKind)
 {
-    const ScrRptCreator pCreator = g_ReportCreators.Get(code);
-    return pCreator != nullptr ? pCreator(nInstrumentKind) : nullptr;
+    if (const auto it = StandIns().find(code); it != StandIns().end())
+        return it->second(nInstrumentKind);
+    switch (code) {
+    case CScrRpt::KIND_LOG:
+        return std::make_unique<CScrRptLog>();
+    case CScrRpt::KIND_DATA:
+        return std::make_unique<CScrRptData>(nInstrumentKind);
+    case CScrRpt::KIND_SUMMARY:
+        return std::make_unique<CScrRptSummary>(nInstrumentKind);
+    default:
+        return nullptr;
+    }
 }
 
 CScrRptList::CScrRptList(int nInstrumentKind) : m_nKind(nInstrumentKind) {}

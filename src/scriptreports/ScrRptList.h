@@ -1,14 +1,13 @@
 #pragma once
 // The ordered list of reports a service test prints after its script ran,
 // owned by the test's report options. The list owns its reports and
-// recreates them from their kind codes through its factory (the report
-// kinds register their creators when they are set up).
+// recreates them from their kind codes (CreateScrRpt).
 //
 // Stored record (after the version byte 1; little-endian): u16 count; per
 // report an i16 kind code (0 log, 1 data, 2 summary) and the report's own
 // record (version byte first).
 //
-// A kind code without a creator, or a report whose record does not read,
+// A kind code other than 0 to 2, or a report whose record does not read,
 // fails the whole read and leaves the list empty: a test file whose report
 // list cannot be read is not valid (saving it would lose the reports).
 #include <memory>
@@ -22,12 +21,13 @@
 // 1 the degas unit).
 using ScrRptCreator = std::unique_ptr<CScrRpt> (*)(int nInstrumentKind);
 
-// Registers the creator of a report kind; the first registration of a code
-// stays (false for a repeat).
+// A test's stand-in for the reports of a kind code in place of the kind's
+// own class; the first stand-in of a code stays (false for a repeat).
 bool RegisterScrRptKind(short code, ScrRptCreator pCreator);
-// Forgets every creator (between tests).
+// Forgets every stand-in: each kind makes its own class again.
 void ClearScrRptKinds();
-// A new report of the code, or none when the code has no creator.
+// A new report of the code (0 log, 1 data, 2 summary), or none for another
+// code.
 std::unique_ptr<CScrRpt> CreateScrRpt(short code, int nInstrumentKind);
 
 class CScrRptList : public CDataContainer {

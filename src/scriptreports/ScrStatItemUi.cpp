@@ -1,8 +1,6 @@
 #include "scriptreports/ScrStatItemUi.h"
 
 #include "core/Seams.h"
-#include "scriptreports/ScrRpt1DStat.h"
-#include "scriptreports/ScrRpt2DStat.h"
 
 namespace {
 
@@ -20,13 +18,3 @@ const CSeam kScrStatItemUiSeam("Statistics item editors", "scriptreports", CSeam
 void SetScrStatItemUi(const SScrStatItemUi& ui) { g_Ui = ui; }
 
 SScrStatItemUi GetScrStatItemUi() { return g_Ui; }
-
-void RegisterScrStatItemKinds()
-{
-    RegisterScrRptItemKind(CScrRptItem::KIND_1D_STAT, [](int nKind) -> std::unique_ptr<CScrRptItem> {
-        return std::make_unique<CScrRpt1DStat>(nKind);
-    });
-    RegisterScrRptItemKind(CScrRptItem::KIND_2D_STAT, [](int nKind) -> std::unique_ptr<CScrRptItem> {
-        return std::make_unique<CScrRpt2DStat>(nKind);
-    });
-}

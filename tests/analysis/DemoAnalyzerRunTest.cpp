@@ -399,8 +399,6 @@ TEST_F(DemoAnalyzerRunTest, TheStatusItemsFollowTheAnalyzersPhases)
     }
 }
 
-} // namespace
-
 // A run on the demonstration analyzer reaches the relative pressures the
 // user targeted, whatever the adsorptive and wherever p° comes from: the
 // entered p°, a single measurement (the option-4 initial p° until it is
@@ -455,3 +453,5 @@ INSTANTIATE_TEST_SUITE_P(AdsorptivesAndPo, DemoAnalyzerPoTest,
                                          SPoCase{u"N2", 5, 760.0}, SPoCase{u"Kr", 5, 1.75},
                                          SPoCase{u"Kr", 4, 2.5}, SPoCase{u"CO2", 4, 26142.0},
                                          SPoCase{u"Ar", 6, 750.0}, SPoCase{u"N2", 6, 765.5}));
+
+} // namespace

@@ -205,12 +205,12 @@ TEST_F(SeamsTest, APartLeftOutIsNamedWithItsSeam)
          [] { CReportDataItemViewBase::RegisterItemWindow(CReportDataItemBase::kGraph, nullptr); },
          "Report item windows: graph"},
         {"the open failure handler", [] { platform::SetOpenFailureHandler(nullptr); }, "Open failure handler"},
-        {"the statistics items' kinds (the table, graph and histogram are there)",
+        {"the script reports' graph and histogram editors (the table's is there)",
          [] {
-             ClearScrRptItemKinds();
-             InstallScrRptDataItems();
+             SetScrRptItemUi(CScrRptItem::KIND_GRAPH, nullptr, nullptr);
+             SetScrRptItemUi(CScrRptItem::KIND_HISTOGRAM, nullptr, nullptr);
          },
-         "Script report item kinds: 1D statistics, 2D statistics"},
+         "Script report item editors: graph, histogram"},
         {"the SPC variable combo box",
          [] { SetSPCVarListEditors({[](CWnd*, CBaseSPCVarList&) { return false; }, nullptr}); },
          "SPC variable list editors: pComboBoxCreator"},

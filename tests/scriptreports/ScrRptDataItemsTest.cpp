@@ -755,7 +755,6 @@ TEST_F(ScrRptDataItemsTest, SettingsTablesListTheItems)
 
 TEST_F(ScrRptDataItemsTest, FactoryMakesTheThreeKinds)
 {
-    InstallScrRptDataItems();
     for (short kind : {short(0), short(1), short(4)}) {
         std::unique_ptr<CScrRptItem> pItem;
         std::string bytes;

@@ -30,7 +30,6 @@
 #include "scriptreports/ScrRptTable.h"
 #include "scriptreports/ScrRptTestUtil.h"
 #include "scriptreports/ScrStatItemUi.h"
-#include "scriptreports/ScriptReportKinds.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "servicetest/ScrCollectedData.h"
@@ -81,8 +80,6 @@ protected:
         WORD nCount = 0;
         const SScrChannelInfo* pTable = GetHaldenChannelTable(nCount);
         GetScriptInstrumentKind(0).SetChannels(nCount, pTable);
-        InstallScrRptDataItems();
-        InstallScriptReportKinds();
         InstallScrRecordTableAccess();
         m_pOther = m_Registry.Create(CStr(u"Other"));
         m_pSet = m_Registry.Create(CStr(u"Continuous"));

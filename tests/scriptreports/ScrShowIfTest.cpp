@@ -284,14 +284,22 @@ TEST_F(ScrShowIf, ItemsAreFramedByKind)
     const COutcomes fails(std::map<DWORD, WORD>{{0, 0}});
     EXPECT_FALSE(pRead->IsShown(&fails));
 
+    // A kind that is no item (5 lives inside summaries), an unknown kind and
+    // a cut kind code: no item.
     const std::string bad[] = {std::string("\x05\x00\x01\x01\x00", 5), std::string("\x07\x00\x01\x01\x00", 5),
-                               std::string("\x01\x00\x01\x01\x00", 5), std::string("\x00", 1)};
+                               std::string("\x00", 1)};
     for (const std::string& framed : bad) {
         std::istringstream in(framed);
         std::unique_ptr<CScrRptItem> pNone;
         EXPECT_FALSE(ReadScrRptItem(CScrInstrumentKind::KIND_ANALYZER, in, pNone));
         EXPECT_EQ(pNone, nullptr);
     }
+    // A graph whose record is cut: false, with the graph as far as it read.
+    std::istringstream cut(std::string("\x01\x00\x01\x01\x00", 5));
+    std::unique_ptr<CScrRptItem> pGraph;
+    EXPECT_FALSE(ReadScrRptItem(CScrInstrumentKind::KIND_ANALYZER, cut, pGraph));
+    ASSERT_NE(pGraph, nullptr);
+    EXPECT_EQ(pGraph->GetItemKind(), CScrRptItem::KIND_GRAPH);
 }
 
 TEST_F(ScrShowIf, RecordedChannelPositions)

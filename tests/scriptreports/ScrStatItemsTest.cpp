@@ -22,7 +22,6 @@
 #include "scriptreports/ScrRpt2DStat.h"
 #include "scriptreports/ScrRptTestUtil.h"
 #include "scriptreports/ScrStatItemUi.h"
-#include "scriptreports/ScriptReportKinds.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "servicetest/ScrCollectedData.h"
@@ -726,7 +725,6 @@ TEST_F(ScrStatItems, TwoVariableRecords)
 TEST_F(ScrStatItems, KindsTwoAndThreeComeFromTheItemFactory)
 {
     ClearScrRptItemKinds();
-    InstallScriptReportKinds();
     for (short kind : {short(2), short(3)}) {
         std::unique_ptr<CScrRptItem> pItem;
         CBytes framed;

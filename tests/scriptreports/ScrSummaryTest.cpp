@@ -24,7 +24,6 @@
 #include "scriptreports/ScrRptTestUtil.h"
 #include "scriptreports/ScrStatCalc.h"
 #include "scriptreports/ScrSummaryFormula.h"
-#include "scriptreports/ScriptReportKinds.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "scripts/ScrShowIf.h"
@@ -79,7 +78,6 @@ protected:
         InstallHaldenScriptKind();
         InstallScrRecordTableAccess();
         ClearScrRptKinds();
-        InstallScriptReportKinds();
         m_pSet = m_Registry.Create(CStr(u"Continuous"));
         m_pSet->SetChannelCount(2);
         m_pSet->SetChannel(0, 0);

@@ -239,8 +239,6 @@ TEST_F(ScrSampleReportsTest, TestsOfBothKindsOfOneNameKeepTheirOwnResults)
     EXPECT_TRUE(HasRunResults(CFileSpec(CStr::FromUtf8((folder / "Demo Service Test.SVT-Kex").string()))));
 }
 
-} // namespace
-
 TEST(ScrSampleHeaderLabel, APromptCaptionEndsWithOneColon)
 {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
@@ -262,3 +260,5 @@ TEST_F(ScrSampleReportsTest, TheTestIsTheFilesDescriptionInFileLists)
     pSample.reset();
     EXPECT_EQ(manager.GetAttributeText(spec, 4).ToUtf8(), "Manifold leak");
 }
+
+} // namespace

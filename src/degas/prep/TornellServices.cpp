@@ -1,6 +1,8 @@
 #include "degas/prep/TornellServices.h"
 #include "core/Seams.h"
 
+#include <utility>
+
 ITornellStatusWindow::~ITornellStatusWindow() = default;
 
 CTornellServices& GetTornellServices()
@@ -8,6 +10,8 @@ CTornellServices& GetTornellServices()
     static CTornellServices s_services;
     return s_services;
 }
+
+void SetTornellServices(CTornellServices services) { GetTornellServices() = std::move(services); }
 
 const CSeam kTornellWindowsSeam("Prep station windows", "degas/prep", CSeam::FMissingParts([] {
     const CTornellServices& s = GetTornellServices();

@@ -86,4 +86,7 @@ struct CTornellServices {
     std::function<void(UINT nFirstCommand, CTornell& unit)> unregisterCommands;
     std::function<void()> redrawMenuBar;
 };
+// The installed services; tests replace members.
 CTornellServices& GetTornellServices();
+// Installs the services whole (the window library, once at start-up).
+void SetTornellServices(CTornellServices services);

@@ -73,6 +73,11 @@ SDegixChainServices& GetDegixChainServices()
     return services;
 }
 
+void SetDegixChainDialogs(SDegixChainDialogs dialogs)
+{
+    static_cast<SDegixChainDialogs&>(GetDegixChainServices()) = std::move(dialogs);
+}
+
 // The chain's popup and its add and remove dialogs come from the unit
 // editors; the other services fall back on the program's own.
 const CSeam kDegixMenuBarSeam("Degas chain menu", "degas/unit", [] { return static_cast<bool>(MenuBarMaker()); });

@@ -65,13 +65,17 @@ using FDegixMenuBarMaker = std::function<std::unique_ptr<IDegixMenuBar>(
     zMenu* pServer, const CStr& strTitle, const std::vector<SDegixMenuItem>& items)>;
 void SetDegixMenuBarMaker(FDegixMenuBarMaker maker);
 
-// The program around the chain; an empty member uses the program's own.
-struct SDegixChainServices {
-    // Posts an error text (modal error message of the error log).
-    std::function<void(const CStr& text)> postError;
-    // Opens the add or the remove dialog (modeless).
+// The chain's add and remove dialogs (modeless), which the unit editors
+// install whole at start-up (SetDegixChainDialogs); empty ones open nothing.
+struct SDegixChainDialogs {
     std::function<void()> openAddDialog;
     std::function<void()> openRemoveDialog;
+};
+
+// The program around the chain; an empty member uses the program's own.
+struct SDegixChainServices : SDegixChainDialogs {
+    // Posts an error text (modal error message of the error log).
+    std::function<void(const CStr& text)> postError;
     // Asks for a (re)start of unit n (default: the link set-up's request).
     std::function<void(int nUnit)> requestRestart;
     // Posts the degas start-up to the main window (default: the table's
@@ -79,6 +83,8 @@ struct SDegixChainServices {
     std::function<void()> postStartup;
 };
 SDegixChainServices& GetDegixChainServices();
+// Installs the dialogs, leaving the other services as they are.
+void SetDegixChainDialogs(SDegixChainDialogs dialogs);
 
 class CDegixChain {
 public:

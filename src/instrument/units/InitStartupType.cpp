@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/Defaults.h"
 #include "core/Format.h"
@@ -17,6 +18,11 @@ CUnitTableServices& GetUnitTableServices()
 {
     static CUnitTableServices services;
     return services;
+}
+
+void SetUnitTableWindowServices(SUnitTableWindowServices window)
+{
+    static_cast<SUnitTableWindowServices&>(GetUnitTableServices()) = std::move(window);
 }
 
 // The main window's part of the services; the rest fall back on the

@@ -36,19 +36,24 @@ public:
     virtual void CheckDiagnosticSchedule() = 0;
 };
 
-// The program around the tables. An empty member does nothing, except these,
-// which fall back on the program's own: readPrivateInt (the process's
-// private settings), askYesNo (the error log's question), formatString (the
-// string table) and the three counter members (core/RestartCounter.h).
-struct CUnitTableServices {
-    // An integer of the section "private" of the program's settings file.
-    std::function<int(const CStr& key, int nDefault)> readPrivateInt;
+// The main window's part of the program around the tables, which the
+// application installs whole at start-up (SetUnitTableWindowServices).
+struct SUnitTableWindowServices {
     // Posts a window message without parameters to the main window.
     std::function<void(unsigned nMessage)> postToMainWindow;
     std::function<bool()> hasMainWindow;
     std::function<void(unsigned nStringId)> closeMainWithMessage;
     std::function<bool()> isActiveChildMaximized;
     std::function<void()> redrawMenuBar;
+};
+
+// The program around the tables. An empty member does nothing, except these,
+// which fall back on the program's own: readPrivateInt (the process's
+// private settings), askYesNo (the error log's question), formatString (the
+// string table) and the three counter members (core/RestartCounter.h).
+struct CUnitTableServices : SUnitTableWindowServices {
+    // An integer of the section "private" of the program's settings file.
+    std::function<int(const CStr& key, int nDefault)> readPrivateInt;
     // A Yes/No question through the error log; true for Yes.
     std::function<bool(unsigned nStringId)> askYesNo;
     // String 4923 formatted with the unit title.
@@ -64,6 +69,8 @@ struct CUnitTableServices {
 
 // The services of the running program; tests replace them.
 CUnitTableServices& GetUnitTableServices();
+// Installs the main window's part, leaving the others as they are.
+void SetUnitTableWindowServices(SUnitTableWindowServices window);
 
 class CInitStartupType {
 public:

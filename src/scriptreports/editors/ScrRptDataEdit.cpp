@@ -1,5 +1,4 @@
 #include "scriptreports/editors/ScrRptDataEdit.h"
-#include "scriptreports/ScrRptViews.h"
 
 #include <memory>
 
@@ -16,19 +15,13 @@ namespace {
 
 constexpr int kReportTitleLength = 0x7FFF;
 
+} // namespace
+
+// The data report's dialog (SScrRptWindows::pEditData).
 bool EditScrRptData(CScrRptData& report, CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
     CScrRptDataEdit dlg(report.GetInstrumentKind(), pParent, report, pRegistry);
     return dlg.DoModal() == IDOK;
-}
-
-} // namespace
-
-void InstallScrRptDataEdit()
-{
-    SScrRptWindows windows = GetScrRptWindows();
-    windows.pEditData = &EditScrRptData;
-    SetScrRptWindows(windows);
 }
 
 CScrRptDataEdit::CScrRptDataEdit(int nInstrumentKind, CWnd* pParent, CScrRptData& report,

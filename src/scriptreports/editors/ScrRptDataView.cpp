@@ -9,7 +9,6 @@
 #include "scriptreports/ScrRptData.h"
 #include "scriptreports/ScrRptLog.h"
 #include "scriptreports/ScrRptSummary.h"
-#include "scriptreports/ScrRptViews.h"
 #include "scriptreports/editors/ScrRptDataEdit.h"
 #include "scriptreports/editors/ScrRptEditorHelpers.h"
 #include "scriptreports/editors/ScrRptItemViews.h"
@@ -49,8 +48,12 @@ void ResizeEntry(CWnd* pView, UINT nType, int cx, int cy)
         pSub->ResizeToPane(nType, cx, cy);
 }
 
-CWnd* MakeDataView(CWnd* pParent, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                   CScrRpt& report, CScrRecordDataRegistry* pRegistry, CScrCollectedData* pData, CSampleLog* pLog)
+} // namespace
+
+// The report views (SScrRptWindows::pDataView and pLogView).
+CWnd* MakeScrRptDataView(CWnd* pParent, std::int32_t left, std::int32_t top, std::int32_t right,
+                         std::int32_t bottom, CScrRpt& report, CScrRecordDataRegistry* pRegistry,
+                         CScrCollectedData* pData, CSampleLog* pLog)
 {
     const CRect rect(left, top, right, bottom);
     if (auto* pLogReport = dynamic_cast<CScrRptLog*>(&report))
@@ -62,29 +65,13 @@ CWnd* MakeDataView(CWnd* pParent, std::int32_t left, std::int32_t top, std::int3
     return nullptr;
 }
 
-CWnd* MakeLogView(CScrRptLog& report, CWnd* pParent, CWnd* pPane, std::int32_t left, std::int32_t top,
-                  std::int32_t right, std::int32_t bottom, CSampleLog* pLog)
+CWnd* MakeScrRptLogView(CScrRptLog& report, CWnd* pParent, CWnd* pPane, std::int32_t left, std::int32_t top,
+                        std::int32_t right, std::int32_t bottom, CSampleLog* pLog)
 {
     if (pLog == nullptr || (pParent == nullptr && pPane == nullptr))
         return nullptr;
     return new CScrRptLogView(pParent != nullptr ? pParent : pPane, pPane != nullptr ? pPane : pParent,
                               CRect(left, top, right, bottom), report, pLog);
-}
-
-} // namespace
-
-// The data report's dialog and the summary's dialogs install themselves.
-void InstallScrRptDataEdit();
-void InstallScrSummaryEditors();
-
-void InstallScrRptViews()
-{
-    SScrRptWindows windows = GetScrRptWindows();
-    windows.pDataView = &MakeDataView;
-    windows.pLogView = &MakeLogView;
-    SetScrRptWindows(windows);
-    InstallScrRptDataEdit();
-    InstallScrSummaryEditors();
 }
 
 // ---- report view ---------------------------------------------------------------------------------------------

@@ -1,5 +1,4 @@
 #include "scriptreports/editors/ScrSummaryEditors.h"
-#include "scriptreports/ScrRptViews.h"
 
 #include <map>
 #include <utility>
@@ -49,33 +48,26 @@ CZVNumericEditField<short>* AddDecimals(CZVBaseView& view, UINT nID, short* pVal
     return pField;
 }
 
-bool EditVariable(CScrRptSummaryVar& variable, CWnd* pParent, CScrRecordDataRegistry* pRegistry)
+} // namespace
+
+// The summary's dialogs (SScrRptWindows::pEditVariable, pEditSubReport and
+// pEditSummary).
+bool EditScrRptSummaryVar(CScrRptSummaryVar& variable, CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
     CScrRptSummaryVarEdit dlg(pParent, variable.GetInstrumentKind(), variable, pRegistry);
     return dlg.RunModal() && dlg.GetResult() == 0;
 }
 
-bool EditSubReport(CScrSummarySubRpt& subReport, CWnd* pParent, CScrRecordDataRegistry* pRegistry)
+bool EditScrSummarySubRpt(CScrSummarySubRpt& subReport, CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
     CScrSummarySubRptEdit dlg(pParent, subReport.GetInstrumentKind(), subReport, pRegistry);
     return dlg.RunModal() && dlg.GetResult() == 0;
 }
 
-bool EditSummary(CScrRptSummary& summary, CWnd* pParent, CScrRecordDataRegistry* pRegistry)
+bool EditScrRptSummary(CScrRptSummary& summary, CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
     CScrRptSummaryEdit dlg(pParent, summary.GetInstrumentKind(), summary, pRegistry);
     return dlg.RunModal() && dlg.GetResult() == 0;
-}
-
-} // namespace
-
-void InstallScrSummaryEditors()
-{
-    SScrRptWindows windows = GetScrRptWindows();
-    windows.pEditVariable = &EditVariable;
-    windows.pEditSubReport = &EditSubReport;
-    windows.pEditSummary = &EditSummary;
-    SetScrRptWindows(windows);
 }
 
 // ---- variable ----------------------------------------------------------------------------------------

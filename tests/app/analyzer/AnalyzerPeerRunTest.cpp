@@ -67,8 +67,6 @@ std::vector<SLogged> ReadMessageLog(const std::filesystem::path& path)
 
 using AnalyzerPeerStartTest = AnalyzerPeerWorld<AnalyzerStartTest>;
 
-} // namespace
-
 TEST_F(AnalyzerPeerStartTest, TheUnitStartsAndPollsOverTheLink)
 {
     StartPeer({"--scenario", "run"});
@@ -138,8 +136,6 @@ TEST_F(AnalyzerPeerStartTest, TheUnitStartsAndPollsOverTheLink)
     replies.Detach();
     EXPECT_TRUE(posts.empty()) << posts[0].text;
 }
-
-namespace {
 
 // Analyses on unit 1 against the independent analyzer's simulated runs.
 class AnalyzerPeerAnalysisTest : public AnalyzerPeerWorld<AnalysisWorld> {

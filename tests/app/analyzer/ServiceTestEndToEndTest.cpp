@@ -26,7 +26,6 @@
 #include "scriptreports/ScrRptSummary.h"
 #include "scriptreports/ScrRptTable.h"
 #include "sample/SampleLog.h"
-#include "scriptreports/ScriptReportKinds.h"
 #include "scriptreports/editors/ScrRptDataView.h"
 #include "scriptreports/editors/ScrRptItemEditors.h"
 #include "scriptreports/editors/ScrRptItemViews.h"
@@ -83,7 +82,6 @@ protected:
         RegisterScriptSampleFactory(0);
         InstallScrRecordTableAccess();
         InstallScriptReportEditors();
-        InstallScriptReportKinds();
         m_SampleServices.output = [this](void* pParent, CReportModel& model, const CReportDest& dest,
                                          const CFileSpec& file) {
             SPutOut out;

@@ -86,7 +86,6 @@ protected:
         const SScrChannelInfo* pTable = GetHaldenChannelTable(nCount);
         GetScriptInstrumentKind(0).SetChannels(nCount, pTable);
         InstallScrRecordTableAccess();
-        InstallScrRptDataItems();
         InstallScriptReportEditors();
         m_pTop = new CWnd();
         m_pTop->CreateEx(0, nullptr, u"Run", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 760, 520), nullptr, 0);

@@ -99,7 +99,6 @@ protected:
         const SScrChannelInfo* pTable = GetHaldenChannelTable(nCount);
         GetScriptInstrumentKind(0).SetChannels(nCount, pTable);
         InstallScrRecordTableAccess();
-        InstallScrRptDataItems();
         InstallScriptReportEditors();
         m_pTop = new CWnd();
         m_pTop->CreateEx(0, nullptr, u"Data report", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 720, 480),

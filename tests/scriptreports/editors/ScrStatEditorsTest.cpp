@@ -126,7 +126,6 @@ protected:
         ResetShowIfConditionCounts();
         InstallHaldenScriptKind();
         InstallScrRecordTableAccess();
-        InstallScrRptDataItems();
         InstallScriptReportEditors();
         m_pSet = m_Registry.Create(CStr(u"Pressures"));
         m_pSet->SetChannelCount(2);

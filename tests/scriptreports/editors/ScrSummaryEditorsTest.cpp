@@ -85,7 +85,6 @@ protected:
         ResetShowIfConditionCounts();
         InstallHaldenScriptKind();
         InstallScrRecordTableAccess();
-        InstallScrRptDataItems();
         InstallScriptReportEditors();
         ASSERT_TRUE(AttachLogUIDouble(m_pLog, "scrsummary.LOG"));
         m_pTop = new CWnd();

@@ -12,7 +12,6 @@
 #include "sample/SampleReportServicesTestUtil.h"
 #include "scriptreports/ScrRpt.h"
 #include "scriptreports/ScrRptList.h"
-#include "scriptreports/ScriptReportKinds.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "servicetest/ScrFileTestUtil.h"
 #include "servicetest/ScrReportOpt.h"
@@ -64,7 +63,6 @@ protected:
     ScrSampleReportCommandsTest() : folder(halden::test::FreshFolder()), manager(CStr(u"HALDEN-1"), false)
     {
         InstallHaldenScriptKind();
-        InstallScriptReportKinds();
         RegisterScriptSampleFactory(0);
         // Each sample prints its summary report.
         for (const char* name : {"A.SVT", "B.SVT", "C.SVT"}) {

@@ -14,7 +14,6 @@
 #include "core/Defaults.h"
 #include "core/SettingsFile.h"
 #include "platform/ui/Dialog.h"
-#include "scriptreports/ScriptReportKinds.h"
 #include "scriptreports/editors/ScriptReportEditors.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrShowIf.h"
@@ -51,8 +50,6 @@ protected:
         ResetShowIfConditionCounts();
         InstallHaldenScriptKind();
         RegisterScriptSampleFactory(0);
-        InstallScriptReportKinds();
-        InstallScrRptDataItems();
         InstallScrRecordTableAccess();
         InstallScriptReportEditors();
         folder = halden::test::FreshFolder();

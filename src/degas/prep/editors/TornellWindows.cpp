@@ -1,5 +1,7 @@
 #include "degas/prep/editors/TornellWindows.h"
 
+#include <utility>
+
 #include "core/Event.h"
 #include "degas/prep/Tornell.h"
 #include "degas/prep/editors/TornellStart.h"
@@ -64,20 +66,11 @@ BOOL CTornellInfoDlg::OnInitDialog()
     return bResult;
 }
 
-void InstallDegasPrepEditors(std::function<zMenu*()> appMenu, const CStr& program)
+namespace {
+
+// The main window's menu as the chains use it.
+void AddMenuServices(CTornellServices& services, const std::function<zMenu*()>& appMenu)
 {
-    CTornellServices& services = GetTornellServices();
-    services.createStatusWindow = &CreateStatusWindow;
-    services.runStartDialog = [](CTornell&, TornellStartEntries& entries, TornellChosenPorts& chosen,
-                                 const CStr& title, ITornellStatusWindow* pOwner) {
-        return RunStartDialog(entries, chosen, title, pOwner);
-    };
-    services.showInfo = [program](const STornellInfo& info) {
-        CTornellInfoDlg dialog(AfxGetMainWnd(), info, program);
-        (void)dialog.RunModal();
-    };
-    if (!appMenu)
-        return;
     services.insertChainMenu = [appMenu](const CStr& title) -> void* {
         CMenu* pBar = MenuOf(appMenu());
         if (pBar == nullptr)
@@ -131,4 +124,23 @@ void InstallDegasPrepEditors(std::function<zMenu*()> appMenu, const CStr& progra
         if (CWnd* pMain = AfxGetMainWnd())
             pMain->DrawMenuBar();
     };
+}
+
+} // namespace
+
+void InstallDegasPrepEditors(std::function<zMenu*()> appMenu, const CStr& program)
+{
+    CTornellServices services;
+    services.createStatusWindow = &CreateStatusWindow;
+    services.runStartDialog = [](CTornell&, TornellStartEntries& entries, TornellChosenPorts& chosen,
+                                 const CStr& title, ITornellStatusWindow* pOwner) {
+        return RunStartDialog(entries, chosen, title, pOwner);
+    };
+    services.showInfo = [program](const STornellInfo& info) {
+        CTornellInfoDlg dialog(AfxGetMainWnd(), info, program);
+        (void)dialog.RunModal();
+    };
+    if (appMenu)
+        AddMenuServices(services, appMenu);
+    SetTornellServices(std::move(services));
 }

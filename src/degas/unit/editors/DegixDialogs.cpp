@@ -158,17 +158,20 @@ int CUnitConfigDlg::OnRemove(zEvent*)
 void InstallDegixDialogs()
 {
     SetDegixMenuBarMaker(&MakeDegixMenuBar);
-    auto& services = GetDegixChainServices();
-    services.openAddDialog = [] {
-        auto* pDialog = new CAddDGXDialog(AfxGetMainWnd());
-        if (!pDialog->CreateModeless(AfxGetMainWnd()))
-            delete pDialog;
-    };
-    services.openRemoveDialog = [] {
-        auto* pDialog = new CRemoveDGXDialog(AfxGetMainWnd());
-        if (!pDialog->CreateModeless(AfxGetMainWnd()))
-            delete pDialog;
-    };
+    SetDegixChainDialogs({
+        .openAddDialog =
+            [] {
+                auto* pDialog = new CAddDGXDialog(AfxGetMainWnd());
+                if (!pDialog->CreateModeless(AfxGetMainWnd()))
+                    delete pDialog;
+            },
+        .openRemoveDialog =
+            [] {
+                auto* pDialog = new CRemoveDGXDialog(AfxGetMainWnd());
+                if (!pDialog->CreateModeless(AfxGetMainWnd()))
+                    delete pDialog;
+            },
+    });
     CInstConfigKex::SetDialogRunner([](CInstConfigKex& config, const CInstConfigKex::SDialogArgs& args) {
         CUnitConfigDlg dialog(AfxGetMainWnd(), args);
         config.NotifyConfigDialog(&dialog);
