@@ -279,8 +279,10 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         // for it): a window that moves the focus on its own sees both.
         const QString text = k->key() == Qt::Key_Backtab && k->text().isEmpty() ? QStringLiteral("\t") : k->text();
         const bool ctrl = (k->modifiers() & Qt::ControlModifier) != 0;
-        if (!text.isEmpty() && !(ctrl && text[0].unicode() >= 0x20)) {
-            Dispatch(h, alt ? WM_SYSCHAR : WM_CHAR, text[0].unicode(), lp, e, &def);
+        // Alt with a character that is no mnemonic (Alt+Return, Alt+Tab)
+        // has no character message: it is Qt's own.
+        if (!alt && !text.isEmpty() && !(ctrl && text[0].unicode() >= 0x20)) {
+            Dispatch(h, WM_CHAR, text[0].unicode(), lp, e, &def);
             return !def;
         }
         return false;

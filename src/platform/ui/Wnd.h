@@ -215,7 +215,6 @@ public:
     virtual void OnKeyDown(UINT key, UINT repeat, UINT flags);
     virtual void OnKeyUp(UINT key, UINT repeat, UINT flags);
     virtual void OnChar(UINT ch, UINT repeat, UINT flags);
-    virtual void OnSysChar(UINT ch, UINT repeat, UINT flags);
     virtual void OnSysCommand(UINT id, LPARAM lParam);
     virtual void OnTimer(UINT_PTR id);
     virtual void OnPaint();
