@@ -46,6 +46,9 @@ _x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
 _x11.XKeysymToKeycode.restype = ctypes.c_ubyte
 _x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+_x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+_X_REVERT_TO_POINTER_ROOT = 1
+_X_WINDOW_TYPE = 33  # XA_WINDOW
 _xtst = ctypes.CDLL("libXtst.so.6")
 _xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
@@ -65,6 +68,28 @@ _X_MODIFIER_BITS = {"Alt_L": 1 << 3}
 
 class _XDisplay(desktop_test.XDisplay):
     """The desktop test's connection, with the input a journey sends."""
+
+    def window_manager_window(self):
+        """The window manager's own window (_NET_SUPPORTING_WM_CHECK of the
+        root), or None."""
+        atom = _x11.XInternAtom(self.display, b"_NET_SUPPORTING_WM_CHECK", 1)
+        actual, fmt = ctypes.c_ulong(), ctypes.c_int()
+        count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        if not atom or _x11.XGetWindowProperty(
+                self.display, _x11.XDefaultRootWindow(self.display), atom, 0, 1, 0, _X_WINDOW_TYPE,
+                ctypes.byref(actual), ctypes.byref(fmt), ctypes.byref(count), ctypes.byref(after),
+                ctypes.byref(data)) != 0:
+            return None
+        try:
+            # Xlib hands 32-bit items over as longs.
+            return ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0] if data.value and count.value else None
+        finally:
+            if data.value:
+                _x11.XFree(data)
+
+    def set_focus(self, window):
+        _x11.XSetInputFocus(self.display, window, _X_REVERT_TO_POINTER_ROOT, 0)
+        _x11.XSync(self.display, 0)
 
     def double_click(self, button):
         for press in (True, False, True, False):
@@ -615,6 +640,26 @@ class Halden(desktop_test.Halden):
         (override-redirect windows that are shown), lowest first."""
         with _XDisplay(self.desktop.display) as display:
             return display.popups()
+
+    def focus_taken_a_while(self, seconds=0.5):
+        """The X input focus goes to the window manager's own window for the
+        seconds and comes back, as openbox moves it when it falls back from
+        a focused window that closed and is not given the processor between
+        its two steps (a busy machine)."""
+        with _XDisplay(self.desktop.display) as display:
+            back = display.focus()
+            away = display.window_manager_window()
+            check(away is not None, "the window manager has no window of its own to take the focus")
+            display.set_focus(away)
+            # The program answers the accessibility bus from its event loop:
+            # its answers before and after the pause tell that it has read
+            # the move and had the pause's time to act on it, however late
+            # a busy machine gave it the processor.
+            children(self.application())
+            time.sleep(seconds)
+            children(self.application())
+            display.set_focus(back)
+        self.must_live("the focus taken away for %g s" % seconds)
 
     def double_click_at(self, x, y, button=1):
         """Moves the pointer to the point and clicks twice. Both clicks go

@@ -632,7 +632,37 @@ def journey_interactive_bet(session):
     note("reopened: BET selected")
 
 
+def journey_menus_through_focus_moves(session):
+    """An open menu and an open drop-down list stay open while the window
+    manager takes the input focus away for half a second and gives it back,
+    as openbox does on a busy machine when it falls back from a focused
+    window that closed (the progress window of a unit's start): the File
+    menu still shows and New Sample is chosen from it; the new sample's
+    Method list still shows its entries."""
+    run = session.start()
+    run.menu("File")
+    item = run.find("menu item", re.compile(r"^New Sample(\t.*)?$"), what="File > New Sample")
+    run.focus_taken_a_while(0.5)
+    check(showing(item), "%s: the File menu closed when the window manager took the focus away for 0.5 s" % run.name)
+    note("the File menu stayed open")
+    run.click(item)
+    frame = wait_for(run.name + ": the new sample's window",
+                     lambda: next(iter(run.find_all("frame", re.compile(r"\.SMP$", re.I))), None))
+    combo = field_after(run, frame, "Method:")
+    before = set(run.popup_windows())
+    run.click(combo)
+    wait_for("the Method list open", lambda: set(run.popup_windows()) - before)
+    run.focus_taken_a_while(0.5)
+    check(set(run.popup_windows()) - before,
+          "%s: the Method list closed when the window manager took the focus away for 0.5 s" % run.name)
+    note("the Method list stayed open")
+    run.key("Escape")
+    wait_for("the Method list closed", lambda: not set(run.popup_windows()) - before)
+    no_message(run)
+
+
 JOURNEYS = {
+    "menus_through_focus_moves": journey_menus_through_focus_moves,
     "interactive_bet": journey_interactive_bet,
     "status_column": journey_status_column,
     "isotherm_report": journey_isotherm_report,

@@ -88,6 +88,7 @@ EventTranslator* Translator()
     if (!watching && qApp) {
         watching = true;
         InstallAltKeyFilter();
+        InstallPopupFocusFilter();
     }
     return t;
 }
