@@ -1076,8 +1076,8 @@ class Halden:
             return seen[0] == rect
         try:
             wait_for("the frame at %s" % rect, there)
-        except Failure:
-            raise Failure("%s: the window's frame is %s, the stored placement %s" % (self.name, seen, rect))
+        except Failure as failure:
+            raise Failure("%s: the window's frame is %s, the stored placement %s\n%s" % (self.name, seen, rect, failure))
 
     def activate(self):
         result = self.desktop.xdotool(["windowactivate", "--sync", self.window])

@@ -66,10 +66,10 @@ def answer_message(run, pattern, button="OK", may_end=False):
         return None
     try:
         window, text = wait_for("a message matching %r" % pattern, found)
-    except Failure:
-        raise Failure("%s: no message matching %r; shown: %s" % (
+    except Failure as failure:
+        raise Failure("%s: no message matching %r; shown: %s\n%s" % (
             run.name, pattern, [(role_of(w), name_of(w), [text_of(n) for n in walk(w) if role_of(n) == "label"])
-                                for w in run.top_windows()]))
+                                for w in run.top_windows()], failure))
     # A click that reached no button (the box still being placed, or a
     # window of the program's start in front of it for a moment) leaves the
     # message open: it is clicked again while it stays.
