@@ -250,9 +250,11 @@ def text_of(node):
 def extents(node):
     try:
         rect = node.get_extents(Atspi.CoordType.SCREEN)
-        return rect.x, rect.y, rect.width, rect.height
+        box = rect.x, rect.y, rect.width, rect.height
     except Exception:
-        return None
+        box = None
+    desktop_test.record_read(lambda: "the place of %s" % described(node), box)
+    return box
 
 
 def states(node):
