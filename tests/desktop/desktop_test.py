@@ -20,7 +20,9 @@ Every process the test starts is ended before it returns, also on failure.
 Each step waits on a condition with a deadline, never on a fixed time alone.
 """
 
+import contextlib
 import ctypes
+import inspect
 import os
 import re
 import select
@@ -29,6 +31,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 
@@ -44,8 +47,14 @@ EXIT_DEADLINE = 90.0
 STARTED = time.monotonic()
 
 
+# The last step noted, for a failure that comes between two waits (the
+# end of the test's time).
+LAST_STEP = [None]
+
+
 def note(step):
     """A line per step with the time since the start, for the test's log."""
+    LAST_STEP[0] = (time.monotonic(), step)
     print("%6.2f s  %s" % (time.monotonic() - STARTED, step), flush=True)
 
 
@@ -84,6 +93,170 @@ _libc.free.restype = None
 _libc.free.argtypes = [ctypes.c_void_p]
 
 
+# The test's own connection to the X server through Xlib, for what the
+# command-line tools cannot tell at once: the windows on the screen, the
+# open menus' windows (shown override-redirect windows) and the keyboard
+# focus. Other tests add the input they send (halden_desktop.py).
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                           ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                           ctypes.POINTER(ctypes.c_uint)]
+x11.XFree.argtypes = [ctypes.c_void_p]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                   ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+# A window can go between the server's list and the question about it: the
+# error that answers is no fault (Xlib's own handler would end the test).
+_X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, error: 0)
+x11.XSetErrorHandler.restype = ctypes.c_void_p
+x11.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+x11.XSetErrorHandler(ctypes.cast(_X_ERROR_HANDLER, ctypes.c_void_p))
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
+_X_IS_VIEWABLE = 2
+
+
+class XDisplay:
+    """The test's own connection to the X server of a display (a context)."""
+
+    def __init__(self, name):
+        self.name = name
+
+    def __enter__(self):
+        self.display = x11.XOpenDisplay(self.name.encode())
+        check(self.display, "the test's own connection to the X server on %s could not be opened" % self.name)
+        return self
+
+    def __exit__(self, *exc):
+        x11.XCloseDisplay(self.display)
+
+    def children(self, window=None):
+        """The window's children (the root's when None), lowest first."""
+        if window is None:
+            window = x11.XDefaultRootWindow(self.display)
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        windows, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not x11.XQueryTree(self.display, window, ctypes.byref(root), ctypes.byref(parent),
+                              ctypes.byref(windows), ctypes.byref(count)):
+            return []
+        ids = [windows[i] for i in range(count.value)]
+        if windows:
+            x11.XFree(windows)
+        return ids
+
+    def attributes(self, window):
+        attributes = XWindowAttributes()
+        return attributes if x11.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)) else None
+
+    def popups(self):
+        """The shown override-redirect windows (menus, lists, tips), lowest first."""
+        found = []
+        for window in self.children():
+            attributes = self.attributes(window)
+            if attributes and attributes.override_redirect and attributes.map_state == _X_IS_VIEWABLE:
+                found.append(window)
+        return found
+
+    def title(self, window):
+        """The window's title (_NET_WM_NAME, else WM_NAME), or None."""
+        for prop, kind in (("_NET_WM_NAME", "UTF8_STRING"), ("WM_NAME", None)):
+            atom = x11.XInternAtom(self.display, prop.encode(), 1)
+            if not atom:
+                continue
+            wanted = x11.XInternAtom(self.display, kind.encode(), 0) if kind else 0
+            actual, fmt = ctypes.c_ulong(), ctypes.c_int()
+            count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+            if x11.XGetWindowProperty(self.display, window, atom, 0, 1024, 0, wanted, ctypes.byref(actual),
+                                      ctypes.byref(fmt), ctypes.byref(count), ctypes.byref(after),
+                                      ctypes.byref(data)) != 0:
+                continue
+            try:
+                if data.value and fmt.value == 8 and count.value:
+                    return ctypes.string_at(data.value, count.value).decode("utf-8", "replace")
+            finally:
+                if data.value:
+                    x11.XFree(data)
+        return None
+
+    def named(self, window, depth=2):
+        """The window or the first window below it that has a title (the
+        program's window inside the window manager's frame): (id, title)."""
+        title = self.title(window)
+        if title is not None or depth == 0:
+            return window, title
+        for child in self.children(window):
+            found = self.named(child, depth - 1)
+            if found[1] is not None:
+                return found
+        return window, None
+
+    def focus(self):
+        focus, revert = ctypes.c_ulong(), ctypes.c_int()
+        x11.XGetInputFocus(self.display, ctypes.byref(focus), ctypes.byref(revert))
+        return focus.value
+
+    def described(self):
+        """The keyboard focus, the shown windows and the open popups as lines."""
+        def place(attributes):
+            return "%dx%d+%d+%d" % (attributes.width, attributes.height, attributes.x, attributes.y)
+        focus = self.focus()
+        title = self.title(focus) if focus > 1 else None
+        lines = ["the keyboard focus (X): %s" % ("none" if focus <= 1 else "%#x %r" % (focus, title))]
+        shown, popups = [], []
+        for window in self.children():
+            attributes = self.attributes(window)
+            if not attributes or attributes.map_state != _X_IS_VIEWABLE:
+                continue
+            if attributes.x + attributes.width <= 0 or attributes.y + attributes.height <= 0:
+                continue  # off the screen: the window manager's check window
+            if attributes.override_redirect:
+                popups.append("%#x %r %s" % (window, self.title(window), place(attributes)))
+                continue
+            client, title = self.named(window)
+            if title is not None:
+                shown.append("%r %s" % (title, place(attributes)))
+        lines.append("shown windows (X), lowest first: %s" % ("; ".join(shown) or "none"))
+        lines.append("open menus and lists (X popups): %s" % ("; ".join(popups) or "none"))
+        return lines
+
+
+def describe_x(seconds):
+    """The X server's view for a failed wait: the keyboard focus, the shown
+    windows with their titles and the open popups of each running desktop."""
+    lines = []
+    for desktop in STARTED_DESKTOPS:
+        if desktop.display is None or desktop.xvfb is None or desktop.xvfb.poll() is not None:
+            continue
+        try:
+            with XDisplay(desktop.display) as display:
+                lines += display.described()
+        except Exception as error:
+            lines.append("(the X server on %s cannot be read: %s)" % (desktop.display, error))
+    return lines
+
+
 def signals_pending(pid):
     """The signals pending for the process (its own and its thread group's),
     as a set of numbers; empty when it cannot be read."""
@@ -102,6 +275,299 @@ def signals_pending(pid):
 
 class Failure(Exception):
     pass
+
+
+# ---------------------------------------------------------------------------
+# The test's time
+#
+# CTest ends a test that runs past its TIMEOUT without a word from the test.
+# The test is told its time (HALDEN_TEST_TIMEOUT, in seconds: CTest's
+# TIMEOUT, which the test's CMakeLists passes) and ends itself before that,
+# naming the step it was at and what the screen showed: its waits end at
+# TEST_END, and a step that is no wait (a command that hangs) is cut off
+# at TEST_END + CUT_OFF_GRACE (test_time_guard). What is left after
+# TEST_END serves the failure's report: the screenshot, the end of every
+# process, the output of each.
+
+
+def _time_given():
+    try:
+        given = float(os.environ.get("HALDEN_TEST_TIMEOUT", ""))
+    except ValueError:
+        return None
+    return given if given > 0 else None
+
+
+def time_kept_for_report(given):
+    """The seconds of the test's time kept for the report of a failure."""
+    return min(150.0, max(30.0, 0.15 * given))
+
+
+TIME_GIVEN = None
+TEST_START = STARTED
+TEST_END = None
+CUT_OFF_GRACE = 15.0
+
+
+def set_test_time(given, start=None):
+    """Gives the test its time: seconds from start (the test's start when
+    None), or no end when given is None."""
+    global TIME_GIVEN, TEST_START, TEST_END
+    TIME_GIVEN = given
+    TEST_START = STARTED if start is None else start
+    TEST_END = None if given is None else TEST_START + given - time_kept_for_report(given)
+
+
+set_test_time(_time_given())
+# Set while a failure is being told: the cut-off leaves it alone.
+_TELLING = [False]
+
+
+def time_left():
+    """Seconds until the test's own end (TEST_END), or None without one."""
+    return None if TEST_END is None else TEST_END - time.monotonic()
+
+
+class TimeRanOut(Failure):
+    """The test's time ran out during a step that is no wait."""
+
+
+def arm_test_time():
+    """From now on, a step that is still under way CUT_OFF_GRACE seconds
+    after TEST_END (a command or a call that hangs, where no wait looks at
+    the time) fails there with TimeRanOut, naming the step. Returns the
+    function that disarms it. Without a time given, nothing is armed."""
+    if TEST_END is None or threading.current_thread() is not threading.main_thread():
+        return lambda: None
+
+    def ran_out(signum, frame):
+        if _TELLING[0]:
+            return
+        raise TimeRanOut(WaitReport("the test's time ran out: %.0f s of the %g s it is given are gone, %.0f s kept "
+                                    "to report this; it was at: %s"
+                                    % (time.monotonic() - TEST_START, TIME_GIVEN, time_kept_for_report(TIME_GIVEN),
+                                       step_under_way())))
+    previous = signal.signal(signal.SIGALRM, ran_out)
+    signal.setitimer(signal.ITIMER_REAL, max(0.01, TEST_END + CUT_OFF_GRACE - time.monotonic()))
+
+    def disarm():
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
+    return disarm
+
+
+@contextlib.contextmanager
+def test_time_guard():
+    """The body runs armed with arm_test_time."""
+    disarm = arm_test_time()
+    try:
+        yield
+    finally:
+        disarm()
+
+
+# ---------------------------------------------------------------------------
+# What a failed wait tells
+#
+# A wait that fails says what it waited for, what its condition reads and
+# the value it gave last, the values the condition read at its last look
+# (record_read), and what the screen showed: the keyboard focus, the open
+# menus and lists, and the shown windows with their names (the describers
+# of SCREEN_DESCRIBERS: the X server's view here, the accessibility tree's in
+# the journeys). Every wait gets it without a word in its call.
+
+
+class _Wait:
+    def __init__(self, what):
+        self.what = what
+        self.started = time.monotonic()
+        self.reads = []
+        self.last_reads = []
+
+
+# The waits under way, the innermost last (a condition may wait itself).
+_WAITS = []
+# Values read at one look of a condition: at most this many, the last ones.
+READS_KEPT = 12
+# Readers that read many nodes at once (a walk of a tree) keep their
+# single reads out of the record while this is above 0.
+_QUIET = [0]
+
+
+def record_read(what, value):
+    """Records a value the condition of the innermost wait read (a control's
+    text, a state), for its failure's message. what (and value) may be a
+    function that gives it, called only for a failure's message."""
+    if not _WAITS or _QUIET[0]:
+        return
+    reads = _WAITS[-1].reads
+    reads.append((what, value))
+    if len(reads) > READS_KEPT * 4:
+        del reads[:-READS_KEPT]
+
+
+@contextlib.contextmanager
+def quiet_reads():
+    """Single reads inside are not recorded (a search over many nodes)."""
+    _QUIET[0] += 1
+    try:
+        yield
+    finally:
+        _QUIET[0] -= 1
+
+
+def step_under_way():
+    """The step under way as text: the waits under way, outermost first, and
+    the last step noted."""
+    now = time.monotonic()
+    parts = ["waiting for %s (for %.0f s)" % (w.what, now - w.started) for w in _WAITS]
+    if LAST_STEP[0] is not None:
+        parts.append("the last step noted, %.0f s before: %s" % (now - LAST_STEP[0][0], LAST_STEP[0][1]))
+    return "; ".join(parts) if parts else "the start"
+
+
+def _told(value):
+    """A recorded value: given, or made by the function recorded."""
+    if not callable(value):
+        return value
+    try:
+        return value()
+    except Exception as error:
+        return "(cannot be told: %s)" % error
+
+
+def _shown_value(value, limit=200):
+    text = repr(value)
+    return text if len(text) <= limit else text[:limit] + "..."
+
+
+_SIMPLE = (str, bytes, int, float, bool, type(None))
+
+
+def _simple(value):
+    if isinstance(value, _SIMPLE) or hasattr(value, "pattern"):
+        return True
+    if isinstance(value, (tuple, list, set, frozenset)) and len(value) <= 20:
+        return all(isinstance(v, _SIMPLE) for v in value)
+    return False
+
+
+def _lambda_text(source):
+    """The lambda expression in a line of source: from "lambda" to the
+    longest end that reads as an expression (the rest closes the call
+    around it)."""
+    source = source[source.find("lambda"):]
+    ends = [i for i, c in enumerate(source) if c in ",)"] + [len(source)]
+    for end in sorted(set(ends), reverse=True):
+        try:
+            compile(source[:end], "<condition>", "eval")
+        except SyntaxError:
+            continue
+        text = source[:end].strip()
+        return text if len(text) <= 300 else text[:300] + "..."
+    return source[:300]
+
+
+def condition_text(predicate):
+    """The condition's source (a lambda's own text) and the plain values it
+    names from around it (the text waited for, a number): empty lines when
+    they cannot be read."""
+    lines = []
+    try:
+        code = predicate.__code__
+        where = "%s:%d" % (os.path.basename(code.co_filename), code.co_firstlineno)
+        if predicate.__name__ == "<lambda>":
+            source = " ".join(line.strip() for line in inspect.getsourcelines(predicate)[0])
+            lines.append("its condition: %s (%s)" % (_lambda_text(source), where))
+        else:
+            lines.append("its condition: %s() (%s)" % (predicate.__qualname__, where))
+    except (AttributeError, OSError, TypeError):
+        pass
+    try:
+        code = predicate.__code__
+        cells = predicate.__closure__ or ()
+        named = []
+        for name, cell in zip(code.co_freevars, cells):
+            try:
+                value = cell.cell_contents
+            except ValueError:
+                continue
+            if _simple(value):
+                named.append("%s=%s" % (name, _shown_value(getattr(value, "pattern", value), 120)))
+        if named:
+            lines.append("with " + ", ".join(named))
+    except AttributeError:
+        pass
+    return lines
+
+
+# Functions that tell what the screen showed, for a failed wait's message:
+# each is given the seconds it may take and returns lines of text.
+SCREEN_DESCRIBERS = [describe_x]
+# The seconds that telling what the screen showed may take in all.
+DESCRIBE_TIME = 20.0
+
+
+def describe_screen():
+    """What the describers tell of the screen, as lines."""
+    lines = []
+    end = time.monotonic() + DESCRIBE_TIME
+    _TELLING[0] = True
+    try:
+        for describer in SCREEN_DESCRIBERS:
+            left = end - time.monotonic()
+            if left <= 0:
+                lines.append("(no time was left to tell the rest)")
+                break
+            try:
+                lines += describer(left)
+            except Exception as error:
+                lines.append("(what the screen showed cannot be told: %s)" % error)
+    finally:
+        _TELLING[0] = False
+    return lines
+
+
+class WaitReport:
+    """A failed wait's message: its own text and what it saw, told when the
+    message is first read (a wait whose failure its caller expects and
+    takes costs no look at the screen), and then kept."""
+
+    def __init__(self, text, details=None):
+        self.text = text
+        # A function giving the lines that follow the text.
+        self.details = details
+        self.within = []
+        self.told = None
+        # The wait that failed (None for a failure of the test's time).
+        self.origin = None
+
+    def __str__(self):
+        if self.told is None:
+            lines = [self.text]
+            try:
+                lines += ["  " + d for d in (self.details() if self.details else [])]
+            except Exception as error:
+                lines.append("  (what the wait saw cannot be told: %s)" % error)
+            if self.within:
+                lines.append("  within: " + "; ".join("waiting for " + w for w in self.within))
+            screen = describe_screen()
+            if screen:
+                lines.append("what the screen showed then:")
+                lines += ["  " + line for line in screen]
+            self.told = "\n".join(lines)
+        return self.told
+
+
+class WaitFailed(Failure):
+    """A wait that ended without its condition (or at the test's end)."""
+
+    def __init__(self, report):
+        super().__init__(report)
+        self.report = report
+
+    def __str__(self):
+        return str(self.report)
 
 
 # ---------------------------------------------------------------------------
@@ -270,44 +736,90 @@ def overload():
 # accessibility tree, which costs the program (under the sanitizers) as much
 # as the test, so a long wait polls ever less often, up to this pause.
 LONGEST_POLL = 0.25
+# A wait counts a second of the clock as no less than this share of a
+# second however loaded the machine is: a wait of 60 s lasts at most
+# 60 * MOST_OVERLOAD s of the clock.
+MOST_OVERLOAD = 4.0
 
 
 def wait_for(what, predicate, deadline=STEP_DEADLINE, interval=0.05, seen=None):
     """Polls the predicate until it returns a true value; fails at the
-    deadline, saying what was seen last when seen (a function giving it as
-    text or a value) is given. The pause between polls starts at interval
-    and grows by half each poll up to LONGEST_POLL (or interval, if
-    longer)."""
+    deadline, or at the test's own end (TEST_END), saying what it waited
+    for, the predicate's last value, what its condition read and, when seen
+    (a function giving a text or a value) is given, what that tells; the
+    screen's state follows (SCREEN_DESCRIBERS). The pause between polls
+    starts at interval and grows by half each poll up to LONGEST_POLL (or
+    interval, if longer)."""
+    record = _Wait(what)
+    _WAITS.append(record)
+    try:
+        return _poll(record, predicate, deadline, interval, seen)
+    except WaitFailed as failure:
+        # A wait inside the condition failed: its message names this one too.
+        report = failure.report
+        if isinstance(report, WaitReport) and report.origin is not record and report.told is None:
+            report.within.insert(0, what)
+        raise
+    finally:
+        _WAITS.remove(record)
+
+
+def _poll(record, predicate, deadline, interval, seen):
     start = last = time.monotonic()
     waited = 0.0
     most = 1.0
     longest = max(interval, LONGEST_POLL)
+    value = None
     while True:
+        record.reads = []
         value = predicate()
+        record.last_reads = record.reads
         if value:
             return value
         # The deadline counts the time the machine could give the test: on a
         # machine asked for more than its cores, a second of the clock
         # counts as that share of a second (a step that waits for the
         # program must not fail because other builds and tests took the
-        # processors).
+        # processors), up to MOST_OVERLOAD.
         now = time.monotonic()
         share = overload()
         most = max(most, share)
-        waited += (now - last) / share
+        waited += (now - last) / min(share, MOST_OVERLOAD)
         last = now
-        if waited > deadline:
-            message = "timed out after %g s waiting for %s" % (deadline, what)
-            if now - start > deadline * 1.05:
-                message += (" (%.0f s of the clock: the machine was asked for up to %.1f times its %d cores)"
-                            % (now - start, most, os.cpu_count() or 1))
-            if seen is not None:
-                try:
-                    message += "; seen: %s" % (seen(),)
-                except Exception as error:
-                    message += "; what was seen cannot be told (%s)" % error
-            raise Failure(message)
-        time.sleep(interval)
+        out_of_time = TEST_END is not None and now >= TEST_END
+        if waited > deadline or out_of_time:
+            if waited > deadline:
+                message = "timed out after %g s waiting for %s" % (deadline, record.what)
+                if now - start > deadline * 1.05:
+                    message += (" (%.0f s of the clock: the machine was asked for up to %.1f times its %d cores)"
+                                % (now - start, most, os.cpu_count() or 1))
+            else:
+                message = ("the test's time ran out waiting for %s: %.0f s of the %g s it is given are gone, "
+                           "%.0f s kept to report this (it waited %.0f s of the clock)"
+                           % (record.what, now - TEST_START, TIME_GIVEN, time_kept_for_report(TIME_GIVEN),
+                              now - start))
+            last_reads = record.last_reads[-READS_KEPT:]
+
+            def details(value=value):
+                lines = condition_text(predicate)
+                if value is not None and value is not False:
+                    lines.append("its last value: %s" % _shown_value(value))
+                if last_reads:
+                    lines.append("read at its last look: " + "; ".join(
+                        "%s -> %s" % (_told(what), _shown_value(_told(v), 160)) for what, v in last_reads))
+                if seen is not None:
+                    try:
+                        lines.append("seen: %s" % (seen(),))
+                    except Exception as error:
+                        lines.append("what was seen cannot be told (%s)" % error)
+                return lines
+            report = WaitReport(message, details)
+            report.origin = record
+            raise WaitFailed(report)
+        pause = interval
+        if TEST_END is not None:
+            pause = max(0.0, min(pause, TEST_END - now))
+        time.sleep(pause)
         interval = min(interval * 1.5, longest)
 
 
@@ -564,8 +1076,8 @@ class Halden:
             return seen[0] == rect
         try:
             wait_for("the frame at %s" % rect, there)
-        except Failure:
-            raise Failure("%s: the window's frame is %s, the stored placement %s" % (self.name, seen, rect))
+        except Failure as failure:
+            raise Failure("%s: the window's frame is %s, the stored placement %s\n%s" % (self.name, seen, rect, failure))
 
     def activate(self):
         result = self.desktop.xdotool(["windowactivate", "--sync", self.window])
@@ -667,6 +1179,7 @@ def run(program, data):
     work = tempfile.mkdtemp(prefix="halden-desktop-")
     desktop = Desktop(work)
     passed, message = False, None
+    disarm = arm_test_time()
     try:
         home = prepare_home(data, os.path.join(work, "home"))
 
@@ -768,6 +1281,7 @@ def run(program, data):
     except Exception:
         message = traceback.format_exc()
     finally:
+        disarm()
         desktop.stop()
     if passed:
         shutil.rmtree(work, ignore_errors=True)

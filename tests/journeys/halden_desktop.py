@@ -37,45 +37,20 @@ STEP_DEADLINE = 60.0     # one step, generous for a loaded machine and the sanit
 EXIT_DEADLINE = 60.0
 
 
-# The test's own connection to the X server, for what xdotool cannot do:
-# the open menus' windows, a key sent to a given window, and a double click
-# that no pause of the test can split.
-_x11 = ctypes.CDLL("libX11.so.6")
-_x11.XOpenDisplay.restype = ctypes.c_void_p
-_x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-_x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-_x11.XDefaultRootWindow.restype = ctypes.c_ulong
-_x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-_x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                            ctypes.POINTER(ctypes.c_uint)]
-_x11.XFree.argtypes = [ctypes.c_void_p]
+# The test's own connection to the X server (the desktop test's), for what
+# xdotool cannot do: the open menus' windows, a key sent to a given window,
+# and a double click that no pause of the test can split.
+_x11 = desktop_test.x11
 _x11.XStringToKeysym.restype = ctypes.c_ulong
 _x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
 _x11.XKeysymToKeycode.restype = ctypes.c_ubyte
 _x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-_x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-_x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
-# A window can go between the server's list and the question about it: the
-# error that answers is no fault (Xlib's own handler would end the test).
-_X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, error: 0)
-_x11.XSetErrorHandler.restype = ctypes.c_void_p
-_x11.XSetErrorHandler.argtypes = [ctypes.c_void_p]
-_x11.XSetErrorHandler(ctypes.cast(_X_ERROR_HANDLER, ctypes.c_void_p))
+_x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+_X_REVERT_TO_POINTER_ROOT = 1
+_X_WINDOW_TYPE = 33  # XA_WINDOW
 _xtst = ctypes.CDLL("libXtst.so.6")
 _xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-
-
-class _XWindowAttributes(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
-                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
-                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
-                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
-                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
-                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
-                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
-                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
 class _XKeyEvent(ctypes.Structure):
@@ -86,41 +61,35 @@ class _XKeyEvent(ctypes.Structure):
                 ("keycode", ctypes.c_uint), ("same_screen", ctypes.c_int)]
 
 
-_x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
-_X_IS_VIEWABLE = 2
 _X_KEY_PRESS, _X_KEY_RELEASE = 2, 3
 _X_KEY_PRESS_MASK, _X_KEY_RELEASE_MASK = 1 << 0, 1 << 1
 _X_MODIFIER_BITS = {"Alt_L": 1 << 3}
 
 
-class _XDisplay:
-    def __init__(self, name):
-        self.name = name
+class _XDisplay(desktop_test.XDisplay):
+    """The desktop test's connection, with the input a journey sends."""
 
-    def __enter__(self):
-        self.display = _x11.XOpenDisplay(self.name.encode())
-        check(self.display, "the test's own connection to the X server on %s could not be opened" % self.name)
-        return self
+    def window_manager_window(self):
+        """The window manager's own window (_NET_SUPPORTING_WM_CHECK of the
+        root), or None."""
+        atom = _x11.XInternAtom(self.display, b"_NET_SUPPORTING_WM_CHECK", 1)
+        actual, fmt = ctypes.c_ulong(), ctypes.c_int()
+        count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        if not atom or _x11.XGetWindowProperty(
+                self.display, _x11.XDefaultRootWindow(self.display), atom, 0, 1, 0, _X_WINDOW_TYPE,
+                ctypes.byref(actual), ctypes.byref(fmt), ctypes.byref(count), ctypes.byref(after),
+                ctypes.byref(data)) != 0:
+            return None
+        try:
+            # Xlib hands 32-bit items over as longs.
+            return ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0] if data.value and count.value else None
+        finally:
+            if data.value:
+                _x11.XFree(data)
 
-    def __exit__(self, *exc):
-        _x11.XCloseDisplay(self.display)
-
-    def popups(self):
-        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
-        windows, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-        check(_x11.XQueryTree(self.display, _x11.XDefaultRootWindow(self.display), ctypes.byref(root),
-                              ctypes.byref(parent), ctypes.byref(windows), ctypes.byref(count)),
-              "the X server did not list its windows")
-        ids = [windows[i] for i in range(count.value)]
-        if windows:
-            _x11.XFree(windows)
-        found = []
-        for window in ids:
-            attributes = _XWindowAttributes()
-            if (_x11.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)) and
-                    attributes.override_redirect and attributes.map_state == _X_IS_VIEWABLE):
-                found.append(window)
-        return found
+    def set_focus(self, window):
+        _x11.XSetInputFocus(self.display, window, _X_REVERT_TO_POINTER_ROOT, 0)
+        _x11.XSync(self.display, 0)
 
     def double_click(self, button):
         for press in (True, False, True, False):
@@ -230,9 +199,9 @@ class Desktop(desktop_test.Desktop):
                                 text=True, timeout=STEP_DEADLINE)
         return result
 
-    def screenshot(self, path):
+    def screenshot(self, path, timeout=STEP_DEADLINE):
         result = subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True,
-                                text=True, timeout=STEP_DEADLINE)
+                                text=True, timeout=timeout)
         check(result.returncode == 0, "no screenshot: " + result.stderr)
         return path
 
@@ -241,11 +210,17 @@ class Desktop(desktop_test.Desktop):
 # Reading the screen
 
 
-def name_of(node):
+def _name(node):
     try:
         return node.get_name() or ""
     except Exception:
         return ""
+
+
+def name_of(node):
+    name = _name(node)
+    desktop_test.record_read(lambda: "the name of %s" % described(node), name)
+    return name
 
 
 def role_of(node):
@@ -255,23 +230,31 @@ def role_of(node):
         return ""
 
 
-def text_of(node):
-    """What a control shows: the text of an edit, else its name."""
+def _text(node):
     try:
         text = node.get_text_iface()
         if text is not None:
             return Atspi.Text.get_text(text, 0, Atspi.Text.get_character_count(text))
     except Exception:
         pass
-    return name_of(node)
+    return _name(node)
+
+
+def text_of(node):
+    """What a control shows: the text of an edit, else its name."""
+    text = _text(node)
+    desktop_test.record_read(lambda: "the text of %s" % described(node), text)
+    return text
 
 
 def extents(node):
     try:
         rect = node.get_extents(Atspi.CoordType.SCREEN)
-        return rect.x, rect.y, rect.width, rect.height
+        box = rect.x, rect.y, rect.width, rect.height
     except Exception:
-        return None
+        box = None
+    desktop_test.record_read(lambda: "the place of %s" % described(node), box)
+    return box
 
 
 def states(node):
@@ -290,12 +273,16 @@ def showing(node):
 
 def enabled(node):
     state = states(node)
-    return state is not None and state.contains(Atspi.StateType.ENABLED)
+    value = state is not None and state.contains(Atspi.StateType.ENABLED)
+    desktop_test.record_read(lambda: "%s enabled" % described(node), value)
+    return value
 
 
 def checked(node):
     state = states(node)
-    return state is not None and state.contains(Atspi.StateType.CHECKED)
+    value = state is not None and state.contains(Atspi.StateType.CHECKED)
+    desktop_test.record_read(lambda: "%s checked" % described(node), value)
+    return value
 
 
 def children(node):
@@ -341,6 +328,19 @@ def matches(value, pattern):
     if hasattr(pattern, "search"):
         return bool(pattern.search(value))
     return value == pattern
+
+
+def described(node):
+    """A node as a failure's message names it: its role and name (and the
+    text of an edit), or that it is gone."""
+    if states(node) is None:
+        return "a node that is gone"
+    role, name = role_of(node), _name(node)
+    text = _text(node) if role in ("text", "combo box", "spin button", "password text") else name
+    shown = "%s %r" % (role, name[:60])
+    if text != name:
+        shown += " [%s]" % text[:80]
+    return shown
 
 
 def dump(node, depth=0, limit=12, out=None):
@@ -435,6 +435,80 @@ class Halden(desktop_test.Halden):
         self.app = wait_for(self.name + ": the program on the accessibility bus", found)
         return self.app
 
+    def described(self, seconds):
+        """What the accessibility tree shows of this run, for a failed
+        wait's message: the top windows and the windows inside the main
+        window (with their roles, names and whether active or modal), the
+        focused controls with their windows, and the open menus with their
+        items. Reads at most MOST_NODES nodes within the seconds given."""
+        head = "%s (accessibility tree)" % self.name
+        if not self.alive():
+            return ["%s: the program has ended (status %s)" % (head, self.process.returncode)]
+        end = time.monotonic() + seconds
+        app = self.app
+        if app is None:
+            for candidate in children(Atspi.get_desktop(0)):
+                try:
+                    if candidate.get_process_id() == self.process.pid:
+                        app = candidate
+                        break
+                except Exception:
+                    continue
+        if app is None:
+            return ["%s: the program is not on the accessibility bus" % head]
+        windows, inside, focused, menus = [], [], [], []
+        read = hidden = 0
+        cut = False
+        # Depth first over what is shown: (node, its window, its depth).
+        stack = [(w, None, 0) for w in reversed(children(app))]
+        while stack:
+            if read >= MOST_NODES or time.monotonic() > end:
+                cut = True
+                break
+            node, window, depth = stack.pop()
+            read += 1
+            state = states(node)
+            if state is None:
+                continue
+            role = role_of(node)
+            shown = state.contains(Atspi.StateType.SHOWING)
+            flags = [n for n, t in (("active", Atspi.StateType.ACTIVE), ("modal", Atspi.StateType.MODAL))
+                     if state.contains(t)]
+            label = "%s %r%s" % (role, _name(node)[:70], " (%s)" % ", ".join(flags) if flags else "")
+            if not shown:
+                hidden += depth == 0
+                continue
+            if depth == 0:
+                windows.append(label)
+            if role in ("frame", "dialog", "alert", "window", "file chooser"):
+                if depth > 0:
+                    inside.append(label)
+                window = label
+            if state.contains(Atspi.StateType.FOCUSED) and depth > 0:
+                focused.append("%s in %s" % (described(node), window))
+            below = children(node) if role != "combo box" else []
+            if role == "menu item" and below:
+                # A menu item's menu is its child (a popup menu) or its
+                # children.
+                items = [c for c in below if showing(c)]
+                if len(items) == 1 and role_of(items[0]) in ("popup menu", "menu"):
+                    items = [c for c in children(items[0]) if showing(c)]
+                # Its items without the separators, each without its key.
+                items = [_name(c).split("\t")[0] for c in items if role_of(c) != "separator"]
+                if items:
+                    menus.append("%r: %s" % (_name(node), ", ".join(repr(i) for i in items[:30])
+                                             + (", ..." if len(items) > 30 else "")))
+            stack.extend((c, window, depth + 1) for c in reversed(below))
+        lines = ["%s: shown top windows: %s%s" % (head, "; ".join(windows) or "none",
+                                                   " (and %d hidden)" % hidden if hidden else "")]
+        if inside:
+            lines.append("  windows inside them: " + "; ".join(inside))
+        lines.append("  the focus: " + ("; ".join(focused[-4:]) if focused else "on no control shown"))
+        lines.append("  open menus: " + (" | ".join(menus) if menus else "none"))
+        if cut:
+            lines.append("  (cut short after %d nodes)" % read)
+        return lines
+
     def top_windows(self):
         return [w for w in children(self.application()) if showing(w)]
 
@@ -446,15 +520,20 @@ class Halden(desktop_test.Halden):
     def find_all(self, role=None, name=None, within=None, visible=True):
         roots = [within] if within is not None else children(self.application())
         found = []
-        for root in roots:
-            for node in walk(root, shown_only=visible):
-                if role is not None and role_of(node) != role:
-                    continue
-                if not matches(text_of(node) if role in ("text", "label") else name_of(node), name):
-                    continue
-                if visible and not showing(node):
-                    continue
-                found.append(node)
+        with desktop_test.quiet_reads():
+            for root in roots:
+                for node in walk(root, shown_only=visible):
+                    if role is not None and role_of(node) != role:
+                        continue
+                    if not matches(text_of(node) if role in ("text", "label") else name_of(node), name):
+                        continue
+                    if visible and not showing(node):
+                        continue
+                    found.append(node)
+        desktop_test.record_read(lambda: "the %s%s%s" % (
+            "shown " if visible else "", role or "node", "" if name is None else " %r" % getattr(name, "pattern", name))
+            + ("" if within is None else " in " + described(within)), lambda: [described(n) for n in found[:4]]
+            + (["... %d in all" % len(found)] if len(found) > 4 else []))
         return found
 
     def find(self, role=None, name=None, within=None, deadline=STEP_DEADLINE, what=None):
@@ -564,6 +643,26 @@ class Halden(desktop_test.Halden):
         with _XDisplay(self.desktop.display) as display:
             return display.popups()
 
+    def focus_taken_a_while(self, seconds=0.5):
+        """The X input focus goes to the window manager's own window for the
+        seconds and comes back, as openbox moves it when it falls back from
+        a focused window that closed and is not given the processor between
+        its two steps (a busy machine)."""
+        with _XDisplay(self.desktop.display) as display:
+            back = display.focus()
+            away = display.window_manager_window()
+            check(away is not None, "the window manager has no window of its own to take the focus")
+            display.set_focus(away)
+            # The program answers the accessibility bus from its event loop:
+            # its answers before and after the pause tell that it has read
+            # the move and had the pause's time to act on it, however late
+            # a busy machine gave it the processor.
+            children(self.application())
+            time.sleep(seconds)
+            children(self.application())
+            display.set_focus(back)
+        self.must_live("the focus taken away for %g s" % seconds)
+
     def double_click_at(self, x, y, button=1):
         """Moves the pointer to the point and clicks twice. Both clicks go
         to the X server at once, so that they are a double click however
@@ -632,6 +731,26 @@ class Halden(desktop_test.Halden):
             self.type(text)
 
 
+# The most nodes a failed wait's message reads of the tree.
+MOST_NODES = 4000
+
+
+def describe_runs(seconds):
+    """What the accessibility tree shows of each running program."""
+    end = time.monotonic() + seconds
+    lines = []
+    for run in desktop_test.STARTED_RUNS:
+        if isinstance(run, Halden):
+            left = end - time.monotonic()
+            if left <= 0:
+                break
+            lines += run.described(left)
+    return lines
+
+
+desktop_test.SCREEN_DESCRIBERS.append(describe_runs)
+
+
 class Vanished(Failure):
     """A node found a moment ago that no longer has a place on the screen."""
 
@@ -675,9 +794,11 @@ def screenshot_region_not_blank(path, box):
 # Running a journey
 
 
-def run_journey(journey, argv):
+def run_journey(journey, argv, name=None):
     """Runs journey(session) with a fresh desktop and program folder:
-    argv = [executable, install data generator, the project's source folder]."""
+    argv = [executable, install data generator, the project's source folder].
+    name: the test's name in a failure's log (journey_<the script's first
+    argument> when None)."""
     if len(argv) < 3:
         print("usage: <journey> <halden executable> <halden_install_data> <source folder>", file=sys.stderr)
         return 2
@@ -686,11 +807,14 @@ def run_journey(journey, argv):
     desktop = Desktop(work)
     message = None
     try:
-        executable = install(program, generator, source, os.path.join(work, "program"))
-        note("installed in " + os.path.dirname(executable))
-        desktop.start()
-        note("desktop on " + desktop.display)
-        journey(Session(desktop, executable, work))
+        # Within the time CTest gives the journey: past it, the journey
+        # fails by itself, naming its step (see desktop_test.TEST_END).
+        with desktop_test.test_time_guard():
+            executable = install(program, generator, source, os.path.join(work, "program"))
+            note("installed in " + os.path.dirname(executable))
+            desktop.start()
+            note("desktop on " + desktop.display)
+            journey(Session(desktop, executable, work))
         print("journey passed")
     except Failure as failure:
         message = str(failure)
@@ -698,14 +822,15 @@ def run_journey(journey, argv):
         message = traceback.format_exc()
     if message is not None and desktop.display is not None:
         try:
-            desktop.screenshot(os.path.join(work, "failure.png"))
+            desktop.screenshot(os.path.join(work, "failure.png"), timeout=20)
             message += "\n(a screenshot of the failure: failure.png in the work folder)"
         except Exception:
             pass
     desktop.stop()
     if message is not None:
         # Named as CTest names the journey.
-        name = "journey_" + sys.argv[1] if len(sys.argv) > 1 else getattr(journey, "__name__", "journey")
+        if name is None:
+            name = "journey_" + sys.argv[1] if len(sys.argv) > 1 else getattr(journey, "__name__", "journey")
         return desktop_test.failed(work, name, message)
     if os.environ.get("HALDEN_JOURNEY_KEEP"):
         print("work folder kept:", work)

@@ -66,10 +66,10 @@ def answer_message(run, pattern, button="OK", may_end=False):
         return None
     try:
         window, text = wait_for("a message matching %r" % pattern, found)
-    except Failure:
-        raise Failure("%s: no message matching %r; shown: %s" % (
+    except Failure as failure:
+        raise Failure("%s: no message matching %r; shown: %s\n%s" % (
             run.name, pattern, [(role_of(w), name_of(w), [text_of(n) for n in walk(w) if role_of(n) == "label"])
-                                for w in run.top_windows()]))
+                                for w in run.top_windows()], failure))
     # A click that reached no button (the box still being placed, or a
     # window of the program's start in front of it for a moment) leaves the
     # message open: it is clicked again while it stays.
@@ -159,13 +159,25 @@ def set_user_mode(run, mode):
     run.menu("Options", "User Mode", mode)
 
 
+def choose_in_list(run, combo, entry, what=None):
+    """Opens a drop-down list with a click and clicks its entry (a name or a
+    pattern); returns once the list has closed. The control shows the entry
+    at once, but the list may close only a moment later (it flashes the
+    entry first, after the program has acted on the choice): a click meant
+    for another control would close the list instead."""
+    before = set(run.popup_windows())
+    run.click(combo)
+    run.click(run.find("list item", entry, combo, what=what))
+    wait_for("%s: the list of %s closed" % (run.name, name_of(combo) or "the drop-down list"),
+             lambda: not set(run.popup_windows()) - before)
+
+
 def full_editor(run, frame):
     """Shows the full editor of a sample or method in its window (the view
     selector at the window's foot)."""
     selector = run.find("combo box", re.compile(r"^(Basic|Full) Editor$"), frame, what="the view selector")
     if name_of(selector) != "Full Editor":
-        run.click(selector)
-        run.click(run.find("list item", "Full Editor", selector))
+        choose_in_list(run, selector, "Full Editor")
         wait_for("the full editor", lambda: run.find_all("page tab", None, frame))
 
 
@@ -311,8 +323,7 @@ def sample_from_method(run, method_name):
     """A new sample with the method chosen in its Method list: its window."""
     frame = new_sample(run)
     combo = field_after(run, frame, "Method:")
-    run.click(combo)
-    run.click(run.find("list item", method_name, combo, what="the method in the sample's Method list"))
+    choose_in_list(run, combo, method_name, what="the method in the sample's Method list")
     wait_for("the method applied", lambda: text_of(field_after(run, frame, "Method:")) == method_name)
     return frame
 
@@ -357,8 +368,7 @@ def journey_first_method(session):
     run.gone(frame, "the sample window")
     run.menu("File", "Open...")
     chooser = run.dialog(re.compile("^Open"))
-    run.click(run.find("combo box", re.compile(r"^Sample Files"), chooser))
-    run.click(run.find("list item", re.compile(r"^Method Files"), chooser))
+    choose_in_list(run, run.find("combo box", re.compile(r"^Sample Files"), chooser), re.compile(r"^Method Files"))
     run.click(run.find("table cell", "Methods", chooser), double=True)
     choose_files(run, re.compile("^Open"), [method_name + ".MTH"])
     method = run.find("frame", re.compile(re.escape(method_name + ".MTH") + "$"))
@@ -408,8 +418,7 @@ def start_report(run, sample_file, destination, file_format=None):
             run.click(box[0])
     if file_format:
         combo = field_after(run, dialog, "Format:")
-        run.click(combo)
-        run.click(run.find("list item", file_format, combo))
+        choose_in_list(run, combo, file_format)
         wait_for("the format chosen", lambda: text_of(field_after(run, dialog, "Format:")) == file_format)
     run.click_button("OK", dialog)
     run.gone(dialog, "the destination dialog")
@@ -565,8 +574,7 @@ def entered_sample_with_isotherm(run, session, points=ISOTHERM, name="alumina.TX
 def choose_view(run, frame, entry):
     selector = run.find("combo box", re.compile(r"(Editor|Reports)$"), frame, what="the view selector")
     if name_of(selector) != entry:
-        run.click(selector)
-        run.click(run.find("list item", entry, selector))
+        choose_in_list(run, selector, entry)
         wait_for("the view " + entry, lambda: name_of(selector) == entry)
 
 
@@ -632,7 +640,37 @@ def journey_interactive_bet(session):
     note("reopened: BET selected")
 
 
+def journey_menus_through_focus_moves(session):
+    """An open menu and an open drop-down list stay open while the window
+    manager takes the input focus away for half a second and gives it back,
+    as openbox does on a busy machine when it falls back from a focused
+    window that closed (the progress window of a unit's start): the File
+    menu still shows and New Sample is chosen from it; the new sample's
+    Method list still shows its entries."""
+    run = session.start()
+    run.menu("File")
+    item = run.find("menu item", re.compile(r"^New Sample(\t.*)?$"), what="File > New Sample")
+    run.focus_taken_a_while(0.5)
+    check(showing(item), "%s: the File menu closed when the window manager took the focus away for 0.5 s" % run.name)
+    note("the File menu stayed open")
+    run.click(item)
+    frame = wait_for(run.name + ": the new sample's window",
+                     lambda: next(iter(run.find_all("frame", re.compile(r"\.SMP$", re.I))), None))
+    combo = field_after(run, frame, "Method:")
+    before = set(run.popup_windows())
+    run.click(combo)
+    wait_for("the Method list open", lambda: set(run.popup_windows()) - before)
+    run.focus_taken_a_while(0.5)
+    check(set(run.popup_windows()) - before,
+          "%s: the Method list closed when the window manager took the focus away for 0.5 s" % run.name)
+    note("the Method list stayed open")
+    run.key("Escape")
+    wait_for("the Method list closed", lambda: not set(run.popup_windows()) - before)
+    no_message(run)
+
+
 JOURNEYS = {
+    "menus_through_focus_moves": journey_menus_through_focus_moves,
     "interactive_bet": journey_interactive_bet,
     "status_column": journey_status_column,
     "isotherm_report": journey_isotherm_report,

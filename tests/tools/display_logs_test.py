@@ -136,5 +136,64 @@ else:
     print("ok: a wait on a loaded machine: %.2f s of the clock: %s" % (took, said))
 CASES.append("a wait on a loaded machine")
 
+# However loaded the machine, a wait lasts at most MOST_OVERLOAD times its
+# deadline of the clock.
+desktop_test.overload = lambda: 40.0
+started = desktop_test.time.monotonic()
+try:
+    desktop_test.wait_for("nothing", lambda: False, deadline=0.3)
+except desktop_test.Failure as failure:
+    said = str(failure)
+finally:
+    desktop_test.overload = real_overload
+took = desktop_test.time.monotonic() - started
+if took > 0.3 * desktop_test.MOST_OVERLOAD + 1.0 or "asked for up to 40.0 times its" not in said:
+    failures += 1
+    print("FAILED: a wait on an overloaded machine: %.2f s of the clock, said: %s" % (took, said))
+else:
+    print("ok: a wait on an overloaded machine: %.2f s of the clock" % took)
+CASES.append("a wait on an overloaded machine")
+
+
+def ends_in_time(name, step, within, parts):
+    """The test given 40 s of which 30 s are kept for its report (its end
+    10 s from now), and the step: it must fail within the seconds given,
+    its message naming each part."""
+    global failures
+    desktop_test.CUT_OFF_GRACE = 1.0
+    desktop_test.set_test_time(40.0, start=desktop_test.time.monotonic())
+    started = desktop_test.time.monotonic()
+    said = "no failure"
+    try:
+        with desktop_test.test_time_guard():
+            desktop_test.note("the step before")
+            step()
+    except desktop_test.Failure as failure:
+        said = str(failure)
+    finally:
+        desktop_test.set_test_time(None)
+    took = desktop_test.time.monotonic() - started
+    missing = [p for p in parts if p not in said]
+    if took > within or missing:
+        failures += 1
+        print("FAILED: %s: %.1f s of the clock, the message lacks %s:\n%s" % (name, took, missing, said))
+    else:
+        print("ok: %s: %.1f s: %s" % (name, took, said.splitlines()[0]))
+    CASES.append(name)
+
+
+def nested_wait():
+    desktop_test.wait_for("the outer window", lambda: desktop_test.wait_for(
+        "the inner button", lambda: None, deadline=600), deadline=600)
+
+
+# A wait of 600 s ends at the test's own end, naming itself and the wait
+# around it; a step that is no wait (a command that hangs) is cut off there.
+ends_in_time("a wait at the test's end", nested_wait, 15.0, [
+    "the test's time ran out waiting for the inner button", "of the 40 s it is given are gone, 30 s kept",
+    "within: waiting for the outer window"])
+ends_in_time("a hanging step at the test's end", lambda: desktop_test.time.sleep(60), 15.0, [
+    "the test's time ran out", "it was at: the last step noted", "the step before"])
+
 print("%d passed, %d failed" % (len(CASES) - failures, failures))
 sys.exit(1 if failures else 0)

@@ -641,6 +641,16 @@ HWND MenuOwner(HMENU menu)
     return IsLiveMenu(root) ? root->owner : nullptr;
 }
 
+HWND MenuBarOwnerOf(const QWidget* popup)
+{
+    for (HMENU m : LiveMenus())
+        if (m->popup && m->popup == popup) {
+            HMENU root = Root(m);
+            return root->bar ? root->owner : nullptr;
+        }
+    return nullptr;
+}
+
 bool OpenMenuBarPopup(CWnd* owner, int position)
 {
     if (!owner || !IsLive(owner->m_hWnd) || !owner->m_hWnd->menu) return false;

@@ -210,6 +210,12 @@ HWND MnemonicScope(HWND h);
 bool IsMnemonicKey(const QKeyEvent* k);
 // Watches every key of the application for mnemonics (once, at the start).
 void InstallAltKeyFilter();
+// Keeps an open menu or list open while the window manager moves the input
+// focus underneath its grab (PopupFocus.cpp; once, at the start).
+void InstallPopupFocusFilter();
+// The window whose menu bar an open popup menu belongs to (Menu.cpp), or
+// null for any other popup (a context menu, a drop-down list).
+HWND MenuBarOwnerOf(const QWidget* popup);
 // Alt with the letter pressed in window h, once its handlers have had it:
 // the control, view or menu it is for takes it.
 void RouteAltKey(HWND h, QChar key);

@@ -104,6 +104,7 @@ EventTranslator* Translator()
     if (!watching && qApp) {
         watching = true;
         InstallAltKeyFilter();
+        InstallPopupFocusFilter();
     }
     return t;
 }
@@ -746,8 +747,14 @@ LRESULT DefaultProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
         if (h->widget) h->widget->setUpdatesEnabled(wParam != 0);
         return 0;
     case WM_CANCELMODE:
-        // Open menus and popups close.
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        // The open popup closes: a list or context menu, or a menu of this
+        // window's own menu bar. A menu of another window's menu bar stays
+        // open (a view changing its page leaves the main window's menu the
+        // user just opened alone).
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            const HWND bar = MenuBarOwnerOf(popup);
+            if (!bar || bar == h) popup->close();
+        }
         return 0;
     case WM_SETICON: {
         const HICON old = wParam == ICON_BIG ? h->bigIcon : h->smallIcon;

@@ -2,13 +2,19 @@
 // frames, window placement as eleven integers, and a picture of the frame.
 #include "UiTest.h"
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/TestHooks.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QRect>
 #include <QScreen>
@@ -86,6 +92,61 @@ TEST_F(FrameTest, MenuSetUpRunsBeforeTheMenuOpens)
     EXPECT_FALSE(platform::ChooseMenuItem(frame, 1033));
     platform::PumpMessages();
     EXPECT_EQ(frame->commands, std::vector<UINT>{1100});
+    frame->DestroyWindow(); // the frame deletes itself
+}
+
+// WM_CANCELMODE closes the open popup of the window it is sent to: its own
+// drop-down list, a menu of its own menu bar; a menu of another window's
+// menu bar stays open (a view that changes its page while the user opens
+// the main window's menu).
+TEST_F(FrameTest, CancelModeClosesOnlyTheWindowsOwnPopup)
+{
+    MainFrame* frame = NewMainFrame();
+    QWidget* widget = platform::WidgetOf(frame->m_hWnd);
+    auto* main = qobject_cast<QMainWindow*>(widget ? widget->window() : nullptr);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(main->menuBar(), nullptr);
+    CWnd view;
+    ASSERT_TRUE(view.CreateEx(0, u"TestFrame", u"View", WS_OVERLAPPED, CRect(0, 0, 300, 200), nullptr, 0));
+    CComboBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 200, 200), &view, 100));
+    list.AddString(u"One");
+    list.AddString(u"Two");
+    view.ShowWindow(SW_SHOW);
+    auto* combo = qobject_cast<QComboBox*>(platform::WidgetOf(list.m_hWnd));
+    ASSERT_NE(combo, nullptr);
+
+    struct SCase {
+        const char* what;
+        bool menu;          // a menu of the frame's bar open, else the list
+        bool toFrame;       // WM_CANCELMODE to the frame, else to the view's controls
+        bool closes;
+    };
+    for (const SCase& c : {SCase{"the frame's menu, the view cancels", true, false, false},
+                           SCase{"the frame's menu, the frame cancels", true, true, true},
+                           SCase{"the view's list, the view cancels", false, false, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.menu) {
+            QAction* file = main->menuBar()->actions().value(0);
+            ASSERT_NE(file, nullptr);
+            ASSERT_NE(file->menu(), nullptr);
+            file->menu()->popup(main->mapToGlobal(QPoint(10, 30)));
+        } else {
+            combo->showPopup();
+        }
+        platform::PumpMessages();
+        QWidget* open = QApplication::activePopupWidget();
+        ASSERT_NE(open, nullptr);
+        if (c.toFrame)
+            frame->SendMessage(WM_CANCELMODE);
+        else
+            view.SendMessageToDescendants(WM_CANCELMODE);
+        platform::PumpMessages();
+        EXPECT_EQ(QApplication::activePopupWidget() == nullptr, c.closes);
+        if (QWidget* still = QApplication::activePopupWidget()) still->close();
+        platform::PumpMessages();
+    }
+    view.DestroyWindow();
     frame->DestroyWindow(); // the frame deletes itself
 }
 
