@@ -825,8 +825,12 @@ void CContainer::SetModifiedAll(bool bModified)
 {
     m_bModified = bModified;
     const std::vector<Editor*> editors = m_Editors;
+    // Each page's mark as the page sets it: the frame (and a child frame's
+    // parent) recomputes its Save button, so that changes a child frame
+    // dropped no longer count in its parent. The pages' own reactions to a
+    // user's change (their overrides) are not run: nothing was edited.
     for (Editor* pEditor : editors)
-        pEditor->CZVBaseView::SetModified(bModified);
+        pEditor->Editor::SetModified(bModified);
     for (const SChildEntry& entry : m_Children)
         if (entry.pChild)
             entry.pChild->SetModifiedAll(bModified);

@@ -233,6 +233,55 @@ TEST_F(ContainerTest, AFrameOpensWithTheKeysInItsPagesFirstField)
         << "the keys are on \"" << hasKeys() << "\"";
 }
 
+// The child's changes answered No when it closes: the parent's Save is as
+// it was before the child opened, greyed for a frame with nothing changed
+// and on for one changed before.
+TEST_F(ContainerTest, AChildsChangesDiscardedLeaveTheParentsSaveAsItWas)
+{
+    for (const bool bChangedBefore : {false, true}) {
+        SCOPED_TRACE(bChangedBefore ? "changed before" : "unchanged");
+        const fs::path path = Path(bChangedBefore ? "changed.smp" : "unchanged.smp");
+        WriteFile(path, kSampleCode, 3);
+        const auto before = ReadFileBytes(path);
+        CFramePart* pPart = NewPart(path, kSampleCode, true);
+        CContainer* pParent = OpenFrame(pPart);
+        ASSERT_NE(pParent, nullptr);
+        if (bChangedBefore)
+            EditorAt(pParent, 0)->SetModified(true);
+        ASSERT_EQ(SaveEnabled(pParent), bChangedBefore);
+        CFrameEditor* pChildEditor = nullptr;
+        const int nChild = pParent->OpenChildFrame(EditorAt(pParent, 0), kConditionsPage, [&](CContainer* pChild) {
+            pChildEditor = new CFrameEditor(pChild, pPart->m_pConditions.get(), kConditionsPage, CStr(u"Gas"));
+        }, pPart->m_pConditions.get());
+        platform::PumpMessages();
+        CContainer* pChild = pParent->GetChildFrame(nChild);
+        ASSERT_NE(pChild, nullptr);
+        ASSERT_NE(pChildEditor, nullptr);
+        pPart->m_pConditions->m_nValue = 7;
+        pChildEditor->SetModified(true);
+        EXPECT_TRUE(SaveEnabled(pParent)) << "the child's change shows in its parent";
+
+        m_pLog->answers = {LOG_ANSWER_NO};
+        pChild->SendMessage(WM_CLOSE);
+        platform::PumpMessages();
+        EXPECT_EQ(pParent->GetChildFrameCount(), 0);
+        EXPECT_EQ(pParent->IsModified(), bChangedBefore);
+        EXPECT_EQ(SaveEnabled(pParent), bChangedBefore);
+        if (!bChangedBefore) {
+            // Close asks nothing and writes nothing.
+            const size_t nAsked = m_pLog->posts.size();
+            pParent->SendMessage(WM_CLOSE);
+            platform::PumpMessages();
+            EXPECT_FALSE(IsOpen(pParent));
+            EXPECT_EQ(m_pLog->posts.size(), nAsked);
+            EXPECT_EQ(ReadFileBytes(path), before);
+        } else {
+            pParent->DestroyWindow();
+            platform::PumpMessages();
+        }
+    }
+}
+
 // A form's child frame is made once: opening it again shows that frame
 // again, hidden or minimised as it may be, instead of making a second; once
 // it is gone a new one is made; a frame in which no editor was made is not
