@@ -150,7 +150,7 @@ class Tree:
         role = role_of(node)
         return next((e for e in self.entries if e["role"] == role and extents(e["node"]) == box), None)
 
-    def parts_target(self, focus, letter):
+    def mnemonic_target(self, focus, letter):
         """The control that Alt with the letter must reach by the mnemonic rule
         of the program's forms: the focused control when it marks it; else the first control marking it below the
         view that holds the focus, then below each window round that in turn
@@ -291,7 +291,7 @@ class Tour:
             tree = Tree(self.window, self.templates)
             focus = tree.entry_of(node) if node is not None else self.focused_entry(tree)
             check(focus is not None, "%s: %s has no control with the focus" % (run.name, self.kind))
-            self.press(tree, focus, letter, tree.parts_target(focus, letter), menus, keep)
+            self.press(tree, focus, letter, tree.mnemonic_target(focus, letter), menus, keep)
         return letters
 
     def focus_on(self, start):
