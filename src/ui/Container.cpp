@@ -445,6 +445,12 @@ void CContainer::ShowAndLayout()
         MoveWindow(place.left, place.top, place.Width(), place.Height(), TRUE);
         KeepInsideClientArea();
     }
+    // The first page is current before the frame shows: showing activates
+    // it, and the activation gives the keys to the current page, not to the
+    // button bar (where Alt with a letter of the form would take a button).
+    const bool bOpening = !IsWindowVisible();
+    if (m_nCurrentView < 0 && !m_Editors.empty())
+        SelectView(0, false);
     ShowWindow(SW_SHOW);
     GetClientRect(&client);
     Layout(client.Width(), client.Height());
@@ -452,8 +458,14 @@ void CContainer::ShowAndLayout()
         m_pTabPanel->ShowWindow(SW_SHOW);
     if (m_pButtonBar)
         m_pButtonBar->ShowWindow(SW_SHOW);
-    if (m_nCurrentView < 0 && !m_Editors.empty())
-        SelectView(0, false);
+    // A frame that opens has the keys in its page's first field, whichever
+    // control the window system gave them to while the frame came up.
+    CMDIFrameWnd* pMain = GetMDIFrame();
+    const bool bActive = pMain != nullptr && pMain->MDIGetActive() == this;
+    if (Editor* pEditor = GetCurrentEditor(); bOpening && bActive && pEditor != nullptr) {
+        pEditor->SetActiveField(nullptr);
+        pEditor->FocusActiveField();
+    }
     if (m_pSaveButton && m_nKind == KIND_TOP)
         m_pSaveButton->Enable(IsModified() && !AnyViewHasError());
     if (m_pReportButton)
@@ -514,14 +526,16 @@ void CContainer::OnActivated(BOOL bActivate, CWnd*, CWnd*)
 {
     if (!bActivate)
         return;
-    if (CZVFrameInterface* pView = GetView())
-        pView->FocusView();
-    else if (Editor* pEditor = GetCurrentEditor())
+    if (CZVFrameInterface* pView = GetView()) {
+        // The frame's caption activation gave the view the keys already.
+        GiveKeysTo(pView);
+    } else if (Editor* pEditor = GetCurrentEditor()) {
         pEditor->FocusView();
-    else if (m_pButtonBar)
+    } else if (m_pButtonBar) {
         m_pButtonBar->FocusView();
-    else if (m_pTabPanel)
+    } else if (m_pTabPanel) {
         m_pTabPanel->FocusView();
+    }
 }
 
 void CContainer::OnUnitsApplied()
@@ -811,8 +825,12 @@ void CContainer::SetModifiedAll(bool bModified)
 {
     m_bModified = bModified;
     const std::vector<Editor*> editors = m_Editors;
+    // Each page's mark as the page sets it: the frame (and a child frame's
+    // parent) recomputes its Save button, so that changes a child frame
+    // dropped no longer count in its parent. The pages' own reactions to a
+    // user's change (their overrides) are not run: nothing was edited.
     for (Editor* pEditor : editors)
-        pEditor->CZVBaseView::SetModified(bModified);
+        pEditor->Editor::SetModified(bModified);
     for (const SChildEntry& entry : m_Children)
         if (entry.pChild)
             entry.pChild->SetModifiedAll(bModified);

@@ -195,6 +195,16 @@ CZVFrameInterface* CZVViewFrame::GetLastFocusView() const
     return nullptr;
 }
 
+void CZVViewFrame::GiveKeysTo(CZVFrameInterface* pView)
+{
+    if (pView == nullptr)
+        return;
+    CWnd* pWindow = pView->GetViewWindow();
+    CWnd* pFocus = CWnd::GetFocus();
+    if (pWindow == nullptr || pFocus == nullptr || !pWindow->IsChild(pFocus))
+        pView->FocusView();
+}
+
 void CZVViewFrame::Activate()
 {
     if (CMDIFrameWnd* pMain = GetMDIFrame()) {
@@ -203,8 +213,7 @@ void CZVViewFrame::Activate()
         else
             pMain->MDIActivate(this);
     }
-    if (m_pActiveView)
-        m_pActiveView->FocusView();
+    GiveKeysTo(m_pActiveView);
 }
 
 bool CZVViewFrame::CanClose()
@@ -239,8 +248,8 @@ BOOL CZVViewFrame::OnMouseWheel(UINT nFlags, short zDelta, CPoint point)
 BOOL CZVViewFrame::OnNcActivate(BOOL bActive)
 {
     const BOOL bResult = CMDIChildWnd::OnNcActivate(bActive);
-    if (bActive && m_pActiveView)
-        m_pActiveView->FocusView();
+    if (bActive)
+        GiveKeysTo(m_pActiveView);
     return bResult;
 }
 

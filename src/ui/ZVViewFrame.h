@@ -128,6 +128,10 @@ public:
 
 protected:
     bool MoveFocus(bool bForward);
+    // Gives the view the keys, unless a control of the view has them:
+    // asked again, a view would take them from its field into its own
+    // window (and end the field's edit).
+    static void GiveKeysTo(CZVFrameInterface* pView);
 
     std::vector<CZVFrameInterface*> m_Views;
     CZVFrameInterface* m_pActiveView = nullptr;

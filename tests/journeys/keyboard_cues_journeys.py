@@ -183,6 +183,13 @@ def check_letters_drawn(run, window, kind, templates, session):
     tree = Tree(window, templates)
     marked = [e for e in tree.marked() if e["role"] in ("label", "push button", "check box", "radio button")]
     check(marked, "%s: no control takes a letter" % kind)
+    # Each letter on one control: a letter drawn twice takes one of them,
+    # maybe not the one the user meant (a page's box before the bar's Close).
+    drawn = {}
+    for e in marked:
+        drawn.setdefault(e["letter"].upper(), []).append("%s %r" % (e["role"], e["name"]))
+    twice = {letter: controls for letter, controls in drawn.items() if len(controls) > 1}
+    check(not twice, "%s: letters drawn on more than one control: %s" % (kind, twice))
     captions = {}
     for captions_of in templates.values():
         for _, caption in captions_of:
@@ -223,8 +230,8 @@ def check_letters_drawn(run, window, kind, templates, session):
 def journey_view_switch_keeps_keys(session):
     """A new sample's Basic Editor, the view list at its foot chosen with the
     keyboard (Down): the Full Editor shows and the keys stay on the view
-    list; Alt+C then takes the Comments field, and a 90-character comment
-    typed there is in the field. The Basic Editor chosen again with the
+    list; Alt+O then takes the Comments field ("C&omments:"), and a
+    90-character comment typed there is in the field. The Basic Editor chosen again with the
     mouse: the keys stay on the list, and Alt+E takes the Density field."""
     run = session.start()
     frame = new_sample(run)
@@ -238,21 +245,21 @@ def journey_view_switch_keeps_keys(session):
     wait_for("the keys on the view selector after the Full Editor was chosen (they are on %s)"
              % describe(focus_stop(frame)), lambda: focused(selector) and name_of(selector) == "Full Editor",
              deadline=20.0)
-    # N: the form's "E&ntered data" (the button bar marks no N); C from
-    # there: its "&Comments:" (from the bar it is the bar's Close).
+    # N: the form's "E&ntered data" (the button bar marks no N); O from
+    # there: its "C&omments:" (C is the bar's Close alone).
     entered = run.find(None, "Entered data", frame)
     run.key("alt+n")
     wait_for("Entered data chosen after Alt+N (the keys are on %s)" % describe(focus_stop(frame)),
              lambda: focused(entered), deadline=20.0)
     comments = field_after(run, frame, "Comments:")
-    run.key("alt+c")
-    wait_for("the Comments field after Alt+C (the keys are on %s)" % describe(focus_stop(frame)),
+    run.key("alt+o")
+    wait_for("the Comments field after Alt+O (the keys are on %s)" % describe(focus_stop(frame)),
              lambda: focused(comments), deadline=20.0)
     comment = ("Mesoporous alumina, lot 4471-B, dried 2 h at 120 C; "
                "second run after the leak check of port 2")[:90].ljust(90, ".")
     run.type(comment)
     wait_for("the comment typed into the Comments field", lambda: text_of(comments) == comment)
-    note("after Down on the view list: the keys on it; Alt+N takes Entered data, Alt+C and a %d-character comment reach the Comments field"
+    note("after Down on the view list: the keys on it; Alt+N takes Entered data, Alt+O and a %d-character comment reach the Comments field"
          % len(comment))
 
     run.click(selector)
@@ -263,7 +270,7 @@ def journey_view_switch_keeps_keys(session):
     wait_for("the keys on the view selector after the Basic Editor was chosen with the mouse (they are on %s)"
              % describe(focus_stop(frame)), lambda: focused(selector) and name_of(selector) == "Basic Editor",
              deadline=20.0)
-    # E: "D&ensity:" alone marks it (M is Method's and Mass's).
+    # E: "D&ensity:" marks it.
     run.key("alt+e")
     wait_for("the Density field after Alt+E", lambda: focused(density), deadline=20.0)
     run.key("ctrl+a")
@@ -308,7 +315,8 @@ def report_window(run, session):
 
 def journey_letters_drawn_underlined(session):
     """Each control that takes a letter with Alt draws that letter underlined,
-    labels and buttons alike: in a sample's Basic Editor, its Full Editor
+    labels and buttons alike, and no letter is drawn on two of a window's
+    controls: in a sample's Basic Editor, its Full Editor
     (Sample Information, Analysis Conditions, Report Options), the Default
     Sample window and a report window. In the report window Alt+H, Alt+S and
     Alt+D press Hide, Show and Delete on the report chosen in its list."""

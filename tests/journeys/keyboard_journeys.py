@@ -150,7 +150,7 @@ class Tree:
         role = role_of(node)
         return next((e for e in self.entries if e["role"] == role and extents(e["node"]) == box), None)
 
-    def parts_target(self, focus, letter):
+    def mnemonic_target(self, focus, letter):
         """The control that Alt with the letter must reach by the mnemonic rule
         of the program's forms: the focused control when it marks it; else the first control marking it below the
         view that holds the focus, then below each window round that in turn
@@ -291,7 +291,7 @@ class Tour:
             tree = Tree(self.window, self.templates)
             focus = tree.entry_of(node) if node is not None else self.focused_entry(tree)
             check(focus is not None, "%s: %s has no control with the focus" % (run.name, self.kind))
-            self.press(tree, focus, letter, tree.parts_target(focus, letter), menus, keep)
+            self.press(tree, focus, letter, tree.mnemonic_target(focus, letter), menus, keep)
         return letters
 
     def focus_on(self, start):
@@ -485,10 +485,10 @@ def first_field(frame):
 # The journeys: the keys of a form
 
 
-def journey_alt_s_in_sample_field(session):
-    """File > New Sample, the cursor in the Sample field, Alt+S: the field
+def journey_alt_a_in_sample_field(session):
+    """File > New Sample, the cursor in the Sample field, Alt+A: the field
     keeps its text and the cursor goes to the Adsorptive list, whose label
-    marks S ("Ad&sorptive:")."""
+    marks A ("&Adsorptive:")."""
     run = session.start()
     frame = new_sample(run)
     sample = field_after(run, frame, "Sample:")
@@ -496,20 +496,21 @@ def journey_alt_s_in_sample_field(session):
     text, gas = text_of(sample), name_of(adsorptive)
     run.click(sample)
     wait_for("the cursor in the Sample field", lambda: focused(sample))
-    run.key("alt+s")
-    wait_for("the cursor in the Adsorptive list after Alt+S",
+    run.key("alt+a")
+    wait_for("the cursor in the Adsorptive list after Alt+A",
              lambda: focused(adsorptive) or text_of(sample) != text)
-    check(text_of(sample) == text, "Alt+S typed into the Sample field: it reads %r, not %r" % (text_of(sample), text))
-    check(name_of(adsorptive) == gas, "Alt+S changed the Adsorptive list to %r" % name_of(adsorptive))
+    check(text_of(sample) == text, "Alt+A typed into the Sample field: it reads %r, not %r" % (text_of(sample), text))
+    check(name_of(adsorptive) == gas, "Alt+A changed the Adsorptive list to %r" % name_of(adsorptive))
     wait_for("the cursor in the Adsorptive list", lambda: focused(adsorptive))
-    note("Alt+S: the Sample field reads %r, the cursor is in the Adsorptive list (%s)" % (text, gas))
+    note("Alt+A: the Sample field reads %r, the cursor is in the Adsorptive list (%s)" % (text, gas))
 
 
 def journey_alt_letters_in_operator_field(session):
-    """The cursor in the Operator field, Alt+S then Alt+C: the cursor goes
-    to the Adsorptive list, then to the Analysis conditions list; the
-    Operator field stays empty and the adsorptive stays Nitrogen, on the
-    screen and in the file saved and opened again."""
+    """The cursor in the Operator field, Alt+A then Alt+Y: the cursor goes
+    to the Adsorptive list ("&Adsorptive:"), then to the Analysis conditions
+    list ("Anal&ysis conditions:"); the Operator field stays empty and the
+    adsorptive stays Nitrogen, on the screen and in the file saved and
+    opened again."""
     run = session.start()
     frame = new_sample(run)
     operator = field_after(run, frame, "Operator:")
@@ -519,13 +520,13 @@ def journey_alt_letters_in_operator_field(session):
     check(gas == "Nitrogen", "a new sample's adsorptive is %r" % gas)
     run.click(operator)
     wait_for("the cursor in the Operator field", lambda: focused(operator))
-    run.key("alt+s")
-    wait_for("the cursor in the Adsorptive list after Alt+S", lambda: focused(adsorptive) or text_of(operator))
-    run.key("alt+c")
-    wait_for("the cursor in the Analysis conditions list after Alt+C",
+    run.key("alt+a")
+    wait_for("the cursor in the Adsorptive list after Alt+A", lambda: focused(adsorptive) or text_of(operator))
+    run.key("alt+y")
+    wait_for("the cursor in the Analysis conditions list after Alt+Y",
              lambda: focused(conditions) or name_of(adsorptive) != gas)
-    check(text_of(operator) == "", "Alt+S typed into the Operator field: it reads %r" % text_of(operator))
-    check(name_of(adsorptive) == gas, "Alt+C changed the Adsorptive list from %s to %s, nothing was clicked" % (
+    check(text_of(operator) == "", "Alt+A typed into the Operator field: it reads %r" % text_of(operator))
+    check(name_of(adsorptive) == gas, "Alt+Y changed the Adsorptive list from %s to %s, nothing was clicked" % (
         gas, name_of(adsorptive)))
     path = save_and_close(run, frame)
     run.menu("File", "Open...")
@@ -534,49 +535,54 @@ def journey_alt_letters_in_operator_field(session):
     saved = wait_for("the saved sample's adsorptive", lambda: name_of(field_after(run, again, "Adsorptive:")))
     check(saved == gas, "the saved sample's adsorptive is %s" % saved)
     check(text_of(field_after(run, again, "Operator:")) == "", "the saved sample has an operator")
-    note("Alt+S, Alt+C: the operator empty and the adsorptive %s, also in %s" % (saved, os.path.basename(path)))
+    note("Alt+A, Alt+Y: the operator empty and the adsorptive %s, also in %s" % (saved, os.path.basename(path)))
 
 
-def journey_alt_f_alt_c_in_mass_field(session):
-    """A mass typed in, Alt+F opens the File menu; Alt+C (Alt pressed again
-    closes the menu, as it does) takes the form's "Analysis &conditions:"
-    and types nothing into the Mass field, also when a busy program reads
-    the C together with the Alt, and when a busy X server sends the C to the
-    menu that the Alt closed; Alt+F and C then is File > Close, which asks
-    to save the new sample."""
+def journey_alt_f_alt_a_in_mass_field(session):
+    """A mass typed in, Alt+F opens the File menu; Alt+A (Alt pressed again
+    closes the menu, as it does) takes the form's "&Adsorptive:", not the
+    menu's "Save &As...", and types nothing into the Mass field, also when
+    a busy program reads the A together with the Alt, and when a busy X
+    server sends the A to the menu that the Alt closed; Alt+F and C then is
+    File > Close, which asks to save the new sample."""
     run = session.start()
     frame = new_sample(run)
     mass = field_after(run, frame, "Mass:")
-    conditions = field_after(run, frame, "Analysis conditions:")
+    adsorptive = field_after(run, frame, "Adsorptive:")
     run.set_text(mass, "0.2500")
     wait_for("the mass typed", lambda: text_of(mass) == "0.2500")
-    # The keys as typed; typed ahead of a busy program, which reads the C
+    # The keys as typed; typed ahead of a busy program, which reads the A
     # with the Alt that closes the menu; and sent by a busy server to the
     # closed menu, the program having closed it before the server heard of
-    # it: the C still takes the label's control.
+    # it: the A still takes the label's control.
     def to_closed_menu(menu):
         run.desktop.xdotool("keydown", "alt")
         wait_for("the File menu closed by the Alt", lambda: not menus_open(run) and focused(mass))
-        run.key_to_window(menu, "c", ["Alt_L"])
+        run.key_to_window(menu, "a", ["Alt_L"])
         run.desktop.xdotool("keyup", "alt")
-    for press, how in ((lambda menu: run.key("alt+c"), ""), (lambda menu: run.keys_ahead("alt+c"), " read with the Alt"),
+    for press, how in ((lambda menu: run.key("alt+a"), ""), (lambda menu: run.keys_ahead("alt+a"), " read with the Alt"),
                        (to_closed_menu, " sent to the closed menu")):
         run.click(mass)
         wait_for("the cursor in the Mass field", lambda: focused(mass))
         before = run.popup_windows()
+        known = window_names(run)
         run.key("alt+f")
         wait_for("the File menu after Alt+F", lambda: menus_open(run) == ["File"])
         menu = wait_for("the File menu's window", lambda: [w for w in run.popup_windows() if w not in before])
         check(len(menu) == 1, "Alt+F showed %d windows" % len(menu))
         press(menu[0])
-        wait_for("the File menu closed and the cursor moved after Alt+C" + how,
-                 lambda: not menus_open(run) and (focused(conditions) or text_of(mass) != "0.2500"),
-                 seen=lambda: "menus open %s, the Mass field %s and reading %r" % (
-                     menus_open(run), "focused" if focused(mass) else "not focused", text_of(mass)))
-        check(text_of(mass) == "0.2500", "Alt+C%s typed into the Mass field: it reads %r" % (how, text_of(mass)))
-        check(showing(frame), "the sample window closed on Alt+C" + how)
-        wait_for("the cursor in the Analysis conditions list", lambda: focused(conditions))
-        note("Alt+F, Alt+C%s: the Mass field reads 0.2500, the cursor is in the Analysis conditions list" % how)
+        wait_for("the File menu closed and the cursor moved after Alt+A" + how,
+                 lambda: not menus_open(run) and (focused(adsorptive) or text_of(mass) != "0.2500" or
+                                                  other_windows(run, known)),
+                 seen=lambda: "menus open %s, the Mass field %s and reading %r, windows opened %s" % (
+                     menus_open(run), "focused" if focused(mass) else "not focused", text_of(mass),
+                     [name_of(w) for w in other_windows(run, known)]))
+        check(not other_windows(run, known), "Alt+A%s opened %s: the menu took it" % (
+            how, [name_of(w) for w in other_windows(run, known)]))
+        check(text_of(mass) == "0.2500", "Alt+A%s typed into the Mass field: it reads %r" % (how, text_of(mass)))
+        check(showing(frame), "the sample window closed on Alt+A" + how)
+        wait_for("the cursor in the Adsorptive list", lambda: focused(adsorptive))
+        note("Alt+F, Alt+A%s: the Mass field reads 0.2500, the cursor is in the Adsorptive list" % how)
     run.key("alt+f")
     wait_for("the File menu after Alt+F", lambda: menus_open(run) == ["File"])
     run.key("c")
@@ -587,10 +593,10 @@ def journey_alt_f_alt_c_in_mass_field(session):
 
 def journey_alt_letters_on_frame_buttons(session):
     """With the focus on the button bar of a port's new sample (the view
-    list at its foot just used), Alt+C is the bar's Close, not the form's
-    "Analysis &conditions:". The method window that the New Method wizard's
-    Finish opens has the focus on its button bar: Alt+S is its Save, and the
-    method file is written."""
+    list at its foot just used), Alt+C is the bar's Close, and the form
+    marks no C. The method window that the New Method wizard's Finish opens
+    has the keys in its form: Alt+S is its Save all the same (no control of
+    the form marks S), and the method file is written."""
     run = analyzer_journeys.add_demonstration_analyzer(session)
     run.click_button("Analysis", analyzer_journeys.status_window(run))
     window = analyzer_journeys.analysis_window(run)
@@ -688,27 +694,34 @@ def journey_keys_in_sample_windows(session):
     the full editor's sample information and report options, and the
     isotherm editor of a sample of entered data: each takes its label's
     field, presses its button or opens its menu, and no field or choice
-    changes; Save stays greyed and the file as it was."""
+    changes; Save stays greyed and the file as it was. C and S are the
+    window's Close and Save in each view (no page marks them): Save is
+    pressed last in the report options, Close last in the isotherm
+    editor."""
     from journeys import choose_view, tab
     templates = dialog_templates(source_folder())
     run = session.start()
     frame, path = reopened_sample(run)
     on_disk = file_state(path)
     save = save_button(run, frame)
-    Tour(run, frame, "sample, basic editor", templates).press_all(lambda: first_field(frame), last=("c",))
-    check(not enabled(save), "Save is enabled after the keys")
+    # A radio button or box its own letter clicked (and the user clicked
+    # back) leaves the sample changed: Save is on then, and only then.
+    basic = Tour(run, frame, "sample, basic editor", templates)
+    basic.press_all(lambda: first_field(frame), skip=("c", "s"))
+    if not basic.chosen:
+        check(not enabled(save), "Save is enabled after the keys")
     set_user_mode(run, "Advanced")
     choose_view(run, frame, "Full Editor")
     tab(run, frame, 0)
     tour = Tour(run, frame, "sample, full editor", templates)
-    tour.press_all(lambda: first_field(frame), last=("c",))
-    if not tour.chosen:
+    tour.press_all(lambda: first_field(frame), skip=("c", "s"))
+    if not tour.chosen and not basic.chosen:
         check(not enabled(save), "Save is enabled after the keys")
     tab(run, frame, 3)
     # A box its own letter clicked and the user clicked back leaves the
     # sample changed and saved: the file is compared before Save.
     Tour(run, frame, "sample, report options", templates).press_all(
-        lambda: field_after(run, frame, "Options file:"), last=("s",),
+        lambda: field_after(run, frame, "Options file:"), skip=("c",), last=("s",),
         before_last=lambda: check(file_state(path) == on_disk, "the sample file changed"))
     wait_for("the sample saved", lambda: not enabled(save))
     # The isotherm editor of a sample of entered data.
@@ -769,9 +782,9 @@ def journey_keys_in_unit_windows(session):
 
 JOURNEYS = {
     "keys_in_unit_windows": journey_keys_in_unit_windows,
-    "alt_s_in_sample_field": journey_alt_s_in_sample_field,
+    "alt_a_in_sample_field": journey_alt_a_in_sample_field,
     "alt_letters_in_operator_field": journey_alt_letters_in_operator_field,
-    "alt_f_alt_c_in_mass_field": journey_alt_f_alt_c_in_mass_field,
+    "alt_f_alt_a_in_mass_field": journey_alt_f_alt_a_in_mass_field,
     "alt_letters_on_frame_buttons": journey_alt_letters_on_frame_buttons,
     "return_in_fresh_sample": journey_return_in_fresh_sample,
     "keys_in_sample_windows": journey_keys_in_sample_windows,

@@ -179,6 +179,109 @@ TEST_F(ContainerTest, AChildFrameRollsItsStateUpToItsParent)
     EXPECT_TRUE(SaveEnabled(pParent));
 }
 
+// A frame opens with the keys in the first field of its page, whether it
+// holds a new file, a file from disk or a child's form: not on its button
+// bar, where Alt with a letter would take the bar's button.
+TEST_F(ContainerTest, AFrameOpensWithTheKeysInItsPagesFirstField)
+{
+    if (!fieldtest::FocusWorks())
+        GTEST_SKIP() << "the window system gives no keyboard focus here";
+    const auto hasKeys = [] {
+        CWnd* pFocus = CWnd::GetFocus();
+        return pFocus ? CStr(pFocus->GetWindowText()).ToUtf8() : std::string("nothing");
+    };
+    WriteFile(Path("kept.smp"), kSampleCode, 3);
+    for (const char* name : {"new.smp", "kept.smp"}) {
+        SCOPED_TRACE(name);
+        CFramePart* pPart = NewPart(Path(name), kSampleCode, true);
+        CContainer* pFrame = OpenFrame(pPart);
+        ASSERT_NE(pFrame, nullptr);
+        CWnd* pFirst = EditorAt(pFrame, 0)->GetDlgItem(1101);
+        ASSERT_NE(pFirst, nullptr);
+        ASSERT_NE(CWnd::GetFocus(), nullptr);
+        EXPECT_EQ(CWnd::GetFocus()->GetSafeHwnd(), pFirst->GetSafeHwnd())
+            << "the keys are on \"" << hasKeys() << "\"";
+
+        // The child frame a page opens for its sub-object: its own page's field.
+        const int nChild = pFrame->OpenChildFrame(EditorAt(pFrame, 0), kConditionsPage, [&](CContainer* pChild) {
+            new CFrameEditor(pChild, pPart->m_pConditions.get(), kConditionsPage, CStr(u"Gas"));
+        }, pPart->m_pConditions.get());
+        platform::PumpMessages();
+        CContainer* pChild = pFrame->GetChildFrame(nChild);
+        ASSERT_NE(pChild, nullptr);
+        CWnd* pChildFirst = EditorAt(pChild, 0)->GetDlgItem(1101);
+        ASSERT_NE(CWnd::GetFocus(), nullptr);
+        EXPECT_EQ(CWnd::GetFocus()->GetSafeHwnd(), pChildFirst->GetSafeHwnd())
+            << "the keys are on \"" << hasKeys() << "\"";
+        pFrame->DestroyWindow();
+        platform::PumpMessages();
+    }
+
+    // A frame opened while another one has the keys, and the first one made
+    // active again: each has them in its own page's field.
+    CContainer* pFirst = OpenFrame(NewPart(Path("first.smp")));
+    ASSERT_NE(pFirst, nullptr);
+    CContainer* pSecond = OpenFrame(NewPart(Path("second.smp")));
+    ASSERT_NE(pSecond, nullptr);
+    ASSERT_NE(CWnd::GetFocus(), nullptr);
+    EXPECT_EQ(CWnd::GetFocus()->GetSafeHwnd(), EditorAt(pSecond, 0)->GetDlgItem(1101)->GetSafeHwnd())
+        << "the keys are on \"" << hasKeys() << "\"";
+    m_pMain->MDIActivate(pFirst);
+    platform::PumpMessages();
+    ASSERT_NE(CWnd::GetFocus(), nullptr);
+    EXPECT_EQ(CWnd::GetFocus()->GetSafeHwnd(), EditorAt(pFirst, 0)->GetDlgItem(1101)->GetSafeHwnd())
+        << "the keys are on \"" << hasKeys() << "\"";
+}
+
+// The child's changes answered No when it closes: the parent's Save is as
+// it was before the child opened, greyed for a frame with nothing changed
+// and on for one changed before.
+TEST_F(ContainerTest, AChildsChangesDiscardedLeaveTheParentsSaveAsItWas)
+{
+    for (const bool bChangedBefore : {false, true}) {
+        SCOPED_TRACE(bChangedBefore ? "changed before" : "unchanged");
+        const fs::path path = Path(bChangedBefore ? "changed.smp" : "unchanged.smp");
+        WriteFile(path, kSampleCode, 3);
+        const auto before = ReadFileBytes(path);
+        CFramePart* pPart = NewPart(path, kSampleCode, true);
+        CContainer* pParent = OpenFrame(pPart);
+        ASSERT_NE(pParent, nullptr);
+        if (bChangedBefore)
+            EditorAt(pParent, 0)->SetModified(true);
+        ASSERT_EQ(SaveEnabled(pParent), bChangedBefore);
+        CFrameEditor* pChildEditor = nullptr;
+        const int nChild = pParent->OpenChildFrame(EditorAt(pParent, 0), kConditionsPage, [&](CContainer* pChild) {
+            pChildEditor = new CFrameEditor(pChild, pPart->m_pConditions.get(), kConditionsPage, CStr(u"Gas"));
+        }, pPart->m_pConditions.get());
+        platform::PumpMessages();
+        CContainer* pChild = pParent->GetChildFrame(nChild);
+        ASSERT_NE(pChild, nullptr);
+        ASSERT_NE(pChildEditor, nullptr);
+        pPart->m_pConditions->m_nValue = 7;
+        pChildEditor->SetModified(true);
+        EXPECT_TRUE(SaveEnabled(pParent)) << "the child's change shows in its parent";
+
+        m_pLog->answers = {LOG_ANSWER_NO};
+        pChild->SendMessage(WM_CLOSE);
+        platform::PumpMessages();
+        EXPECT_EQ(pParent->GetChildFrameCount(), 0);
+        EXPECT_EQ(pParent->IsModified(), bChangedBefore);
+        EXPECT_EQ(SaveEnabled(pParent), bChangedBefore);
+        if (!bChangedBefore) {
+            // Close asks nothing and writes nothing.
+            const size_t nAsked = m_pLog->posts.size();
+            pParent->SendMessage(WM_CLOSE);
+            platform::PumpMessages();
+            EXPECT_FALSE(IsOpen(pParent));
+            EXPECT_EQ(m_pLog->posts.size(), nAsked);
+            EXPECT_EQ(ReadFileBytes(path), before);
+        } else {
+            pParent->DestroyWindow();
+            platform::PumpMessages();
+        }
+    }
+}
+
 // A form's child frame is made once: opening it again shows that frame
 // again, hidden or minimised as it may be, instead of making a second; once
 // it is gone a new one is made; a frame in which no editor was made is not

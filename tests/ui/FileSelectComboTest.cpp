@@ -18,8 +18,10 @@ using namespace choosertest;
 
 namespace {
 
+// (A name of its own: in a unity build the list field tests' kComboId is
+// beside it.)
 constexpr UINT kComboDialogId = DialogId(39061);
-constexpr UINT kComboId = 201;
+constexpr UINT kFileComboId = 201;
 
 class FileSelectComboTest : public ChooserTest {
 protected:
@@ -41,7 +43,7 @@ protected:
     // A dialog with the field, shown modeless.
     CFileSelectComboField* Open(CZVFormDialog& dialog, bool bShowCurrent, const CStr& requiredType)
     {
-        auto* pCombo = new CFileSelectComboField(kComboId, &m_Location, &m_strBound, u"*.ADP", bShowCurrent,
+        auto* pCombo = new CFileSelectComboField(kFileComboId, &m_Location, &m_strBound, u"*.ADP", bShowCurrent,
                                                  requiredType);
         dialog.AddField(pCombo);
         EXPECT_TRUE(dialog.CreateModeless(Top()));
@@ -152,7 +154,7 @@ TEST_F(FileSelectComboTest, BrowseCancelledSelectsTheFirstEntryAndBrowseChosenAd
     const std::vector<std::u16string> before = Texts(*pCombo);
 
     platform::test::OnNextFileDialog([](CShellFileDialog& d) { d.PressCancel(); });
-    ASSERT_TRUE(platform::test::ChooseListEntry(&dialog, kComboId, 2));
+    ASSERT_TRUE(platform::test::ChooseListEntry(&dialog, kFileComboId, 2));
     EXPECT_EQ(platform::test::PendingFileDialogActions(), 0);
     EXPECT_EQ(Texts(*pCombo), before);
     EXPECT_EQ(pCombo->GetSelection(), 0);
@@ -164,7 +166,7 @@ TEST_F(FileSelectComboTest, BrowseCancelledSelectsTheFirstEntryAndBrowseChosenAd
         EXPECT_TRUE(d.SelectNames({u"k.ADP"}));
         EXPECT_TRUE(d.PressOk());
     });
-    ASSERT_TRUE(platform::test::ChooseListEntry(&dialog, kComboId, 2));
+    ASSERT_TRUE(platform::test::ChooseListEntry(&dialog, kFileComboId, 2));
     EXPECT_EQ(Texts(*pCombo), (std::vector<std::u16string>{before[0], before[1], u"Krypton", before[2]}));
     EXPECT_EQ(pCombo->GetSelection(), 2);
     EXPECT_EQ(m_strBound, CStr(u"Krypton"));
@@ -202,7 +204,7 @@ TEST_F(FileSelectComboTest, TheMethodComboAddsNoDefaultEntryWithoutADefaultMetho
                                           {{0, CStr(u"Model")}, {4, CStr(u"BET method")}});
     m_pSubsystem->GetMethodsLocation()->SetFolder(CStr(U(m_Folder / "methods")) + u"/");
     CZVFormDialog dialog(kComboDialogId, Top());
-    auto* pCombo = new CMethodCombo(kComboId, &m_strBound, 300, CStr());
+    auto* pCombo = new CMethodCombo(kFileComboId, &m_strBound, 300, CStr());
     dialog.AddField(pCombo);
     ASSERT_TRUE(dialog.CreateModeless(Top()));
     EXPECT_EQ(pCombo->GetMask(), CStr(u"*.MTH"));
@@ -219,7 +221,7 @@ TEST_F(FileSelectComboTest, AMethodWhoseDescriptionIsTheIdentifierMarkShowsItsFi
                                           {{0, CStr(u"Model")}, {4, CStr(u"Zeolite $")}});
     m_pSubsystem->GetMethodsLocation()->SetFolder(CStr(U(m_Folder / "methods")) + u"/");
     CZVFormDialog dialog(kComboDialogId, Top());
-    auto* pCombo = new CMethodCombo(kComboId, &m_strBound, 300, CStr());
+    auto* pCombo = new CMethodCombo(kFileComboId, &m_strBound, 300, CStr());
     dialog.AddField(pCombo);
     ASSERT_TRUE(dialog.CreateModeless(Top()));
     EXPECT_EQ(Texts(*pCombo),
