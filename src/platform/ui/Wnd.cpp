@@ -917,13 +917,25 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
 }
 
+// The widgets that show a window: its outer widget and, where its content
+// lies in widgets of its own inside it, those too (a scrolled view's
+// viewport and the widget it scrolls, a frame's client). Qt paints a widget
+// without the widgets inside it, which keep their last picture: each one is
+// marked for painting in its own right.
+static std::vector<QWidget*> PaintedWidgets(HWND h)
+{
+    std::vector<QWidget*> widgets;
+    if (!IsLive(h) || !h->widget) return widgets;
+    widgets.push_back(h->widget);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(h->widget)) widgets.push_back(area->viewport());
+    if (h->client && std::find(widgets.begin(), widgets.end(), h->client.data()) == widgets.end())
+        widgets.push_back(h->client);
+    return widgets;
+}
+
 void CWnd::Invalidate(BOOL)
 {
-    if (IsLive(m_hWnd) && m_hWnd->widget) {
-        m_hWnd->widget->update();
-        if (m_hWnd->client && m_hWnd->client != m_hWnd->widget) m_hWnd->client->update();
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(m_hWnd->widget)) area->viewport()->update();
-    }
+    for (QWidget* w : PaintedWidgets(m_hWnd)) w->update();
 }
 
 void CWnd::InvalidateRect(const RECT* rect, BOOL erase)
@@ -939,13 +951,24 @@ void CWnd::InvalidateRect(const RECT* rect, BOOL erase)
 
 void CWnd::UpdateWindow()
 {
-    if (IsLive(m_hWnd) && m_hWnd->widget && m_hWnd->widget->isVisible()) m_hWnd->widget->repaint();
+    if (!IsLive(m_hWnd) || !m_hWnd->widget || !m_hWnd->widget->isVisible()) return;
+    // Every part marked, then all painted at once: Qt paints the parts of its
+    // window that wait for it when it paints one of them now.
+    for (QWidget* w : PaintedWidgets(m_hWnd)) w->update();
+    m_hWnd->widget->repaint();
 }
 
 BOOL CWnd::RedrawWindow(const RECT* rect, void*, UINT flags)
 {
     if (flags & RDW_INVALIDATE) InvalidateRect(rect, (flags & RDW_ERASE) != 0);
     if (flags & RDW_UPDATENOW) UpdateWindow();
+    // The windows inside it, and theirs, whole: Qt keeps their pictures
+    // when only this one is painted.
+    if ((flags & RDW_ALLCHILDREN) && IsLive(m_hWnd)) {
+        const std::vector<HWND> children = m_hWnd->children;
+        for (HWND child : children)
+            if (IsLive(child)) CWnd::FromHandle(child)->RedrawWindow(nullptr, nullptr, flags);
+    }
     return TRUE;
 }
 

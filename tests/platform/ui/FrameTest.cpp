@@ -542,6 +542,38 @@ TEST_F(FrameTest, AFormWithoutATitleCarriesItsTemplatesCaption)
     frame->DestroyWindow();
 }
 
+// A scrolled view counting its paintings.
+class CountingView : public CScrollView {
+public:
+    int draws = 0;
+    void OnDraw(CDC*) override { ++draws; }
+};
+
+// UpdateWindow paints at once what a scrolled view shows (the widget it
+// scrolls, inside its frame and viewport), and RedrawWindow with
+// RDW_UPDATENOW and RDW_ALLCHILDREN paints the views inside a window too.
+TEST_F(FrameTest, UpdateWindowPaintsAScrolledViewsPictureAtOnce)
+{
+    MainFrame* frame = NewMainFrame();
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, u"View", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), frame));
+    auto* view = new CountingView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), child, 1));
+    view->SetScrollSizes(MM_TEXT_VIEW, CSize(500, 400));
+    platform::PumpMessages();
+    ASSERT_GT(view->draws, 0) << "the view was never painted";
+    view->draws = 0;
+    view->UpdateWindow();
+    EXPECT_EQ(view->draws, 1);
+    view->draws = 0;
+    view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(view->draws, 1);
+    view->draws = 0;
+    child->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_GE(view->draws, 1);
+    frame->DestroyWindow();
+}
+
 // Cascade puts the document windows one title bar apart from the back of the
 // stack to the front, keeps the sizes that fit and never leaves a stub.
 TEST_F(FrameTest, ADocumentWindowShownComesWholeInsideTheClientArea)
