@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Windows as a user sees them: the instrument windows' schematics follow a
 run on the screen while nobody touches them (the analyzer's manifold during
-a demonstration analysis, the degas unit's heater of the port degassed).
+a demonstration analysis, the degas unit's heater of the port degassed), and
+the windows sized to their forms (the new-method wizard's two pages, the
+volume calibration, the service test's script-run window, the degas window)
+open whole: no scroll bar, every button and label whole.
 
 Usage: window_sizes_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
@@ -15,14 +18,16 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (SCREEN_H, SCREEN_W, Failure, check, extents, name_of, note, run_journey,  # noqa: E402
-                            screenshot_region_not_blank, wait_for, wait_for_picture)
+from halden_desktop import (SCREEN_H, SCREEN_W, Failure, check, extents, name_of, note, role_of,  # noqa: E402
+                            run_journey, screenshot_region_not_blank, showing, wait_for, wait_for_picture, walk)
 from journeys import new_sample, no_message, save_and_close  # noqa: E402
 from analyzer_journeys import (RUN_DEADLINE, add_demonstration_analyzer, default_sample_for_analysis,  # noqa: E402
-                               instrument_window, start_analysis)
-from schematic_journeys import described, drawing_scale, ink_runs, schematic, shown_box, wait_described  # noqa: E402
+                               document_window, instrument_window, start_analysis)
+from schematic_journeys import (described, drawing_scale, ink_runs, menu_when_enabled, schematic,  # noqa: E402
+                                shown_box, wait_described)
 from degas_journeys import UNIT, add_demonstration_degas_unit, start_degas  # noqa: E402
 from degas_temperatures_journeys import heaters, schematic_of  # noqa: E402
+from service_journeys import script_window, service_engineer_settings  # noqa: E402
 from window_faults_journeys import scoped_menu_path  # noqa: E402
 
 # Where the analyzer's schematic draws the manifold's read-out box (the
@@ -148,9 +153,79 @@ def journey_degas_schematic_follows_run(session):
     watch_read_out(run, session, "heater 1's boxes", region, lambda: heaters(view).get(1))
 
 
+# ---------------------------------------------------------------------------
+# Windows sized to their forms
+
+
+def check_whole(run, session, window, name, labels=False):
+    """A window as it opened: a screenshot, no scroll bar shown in it, and
+    each push button (and, with labels, each label) whole on the screen:
+    nothing around it cuts it."""
+    shot = run.desktop.screenshot(os.path.join(session.work, name + ".png"))
+    note("%s: %r at %s (%s)" % (name, name_of(window), extents(window), shot))
+    bars = [(name_of(n.get_parent()), extents(n)) for n in walk(window, shown_only=True)
+            if role_of(n) == "scroll bar" and showing(n)]
+    roles = ("push button", "label") if labels else ("push button",)
+    nodes = [n for n in walk(window, shown_only=True) if role_of(n) in roles and showing(n) and name_of(n)]
+    cut = [(role_of(n), name_of(n), extents(n), shown_box(n)) for n in nodes if tuple(shown_box(n)) != extents(n)]
+    check(nodes, "%s shows no %s" % (name_of(window), " or ".join(roles)))
+    check(not bars, "%s shows scroll bars: %s" % (name_of(window), bars))
+    check(not cut, "%s cuts off (role, name, extents, part shown): %s" % (name_of(window), cut))
+
+
+def close_with(run, window, names, what):
+    for label in names:
+        button = next((b for b in run.find_all("push button", label, window)), None)
+        if button is not None:
+            run.click(button)
+            run.gone(window, what)
+            return
+    raise Failure("%s has none of the buttons %s" % (what, names))
+
+
+def journey_windows_open_whole(session):
+    """In the service mode, with the demonstration analyzer and degas unit:
+    File > New Method... (both pages), Unit 1 > Calibrate volumes..., Unit 1
+    > Service test... and the degas unit's Degas... open whole."""
+    service_engineer_settings(session)
+    run = add_demonstration_analyzer(session)
+
+    run.menu("File", "New Method...")
+    wizard = run.find("frame", "New Method")
+    run.find("list item", re.compile(r"material$"), wizard)
+    check_whole(run, session, wizard, "new_method_page_1", labels=True)
+    run.click_button("Next >", wizard)
+    run.find("push button", "Finish", wizard)
+    check_whole(run, session, wizard, "new_method_page_2", labels=True)
+    close_with(run, wizard, ("Close",), "the new-method wizard")
+
+    wait_described(schematic(run, instrument_window(run)), "the analyzer's status", lambda d: d.get("Manifold"))
+    menu_when_enabled(run, "Unit 1", "Calibrate volumes...")
+    window = document_window(run, r"Volume", "the volume calibration window", deadline=60.0)
+    run.find("check box", "Measure the volumes", window)
+    check_whole(run, session, window, "calibrate_volumes")
+    # Close would send the volumes shown to the analyzer.
+    close_with(run, window, ("Cancel",), "the volume calibration window")
+
+    scoped_menu_path(run, "Unit 1", "Service test...")
+    window = script_window(run, r"^Script Run - ", "the service test's window")
+    run.find("push button", "Clear", window)
+    check_whole(run, session, window, "script_run")
+    close_with(run, window, ("Finish",), "the service test's window")
+
+    add_demonstration_degas_unit(run)
+    scoped_menu_path(run, "Degas Units", "Unit 1", "Degas...")
+    window = document_window(run, r"^Degas\b(?! Units)", "the degas window")
+    run.find("push button", "Start", window)
+    check_whole(run, session, window, "degas")
+    close_with(run, window, ("Cancel", "Close"), "the degas window")
+    no_message(run)
+
+
 JOURNEYS = {
     "analyzer_schematic_follows_run": journey_analyzer_schematic_follows_run,
     "degas_schematic_follows_run": journey_degas_schematic_follows_run,
+    "windows_open_whole": journey_windows_open_whole,
 }
 
 

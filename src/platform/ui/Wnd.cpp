@@ -12,6 +12,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -712,11 +713,25 @@ void CWnd::GetWindowRect(RECT* rect) const
     *rect = CRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
 }
 
+// A widget that is not shown lays out the widgets inside it only once it is
+// shown: a hidden frame's client would keep its first size and place. It is
+// laid out at once instead, so that a frame measured before it is shown (to
+// size it to its views) gives its real borders.
+static void LayOutHidden(HWND h)
+{
+    QWidget* w = h->widget;
+    if (w && !w->isVisible() && w->layout()) {
+        w->layout()->invalidate();
+        w->layout()->activate();
+    }
+}
+
 void CWnd::GetClientRect(RECT* rect) const
 {
     if (!rect) return;
     *rect = RECT{};
     if (!IsLive(m_hWnd)) return;
+    LayOutHidden(m_hWnd);
     QWidget* c = m_hWnd->client ? m_hWnd->client.data() : m_hWnd->widget.data();
     if (m_hWnd->scrolling) c = m_hWnd->widget;
     if (auto* area = qobject_cast<QAbstractScrollArea*>(c)) c = area->viewport();
@@ -802,6 +817,7 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
 
 static QWidget* ClientWidget(HWND h)
 {
+    LayOutHidden(h);
     QWidget* c = h->client ? h->client.data() : h->widget.data();
     if (auto* area = qobject_cast<QAbstractScrollArea*>(c)) c = area->viewport();
     return c;
