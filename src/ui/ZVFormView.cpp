@@ -17,7 +17,6 @@ CZVFormView::CZVFormView(CWnd* pFrame, UINT nTemplateId, const CRect& rect)
     if (!Create(nullptr, u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect, pFrame, nTemplateId))
         return;
     SetFont(GetDialogFont(), TRUE);
-    ModifyStyleEx(0, WS_EX_CLIENTEDGE);
     // The form keeps the size of its template: in a smaller window it
     // scrolls, so that every control stays within reach.
     m_background = GetSysColor(COLOR_BTNFACE);
@@ -26,6 +25,14 @@ CZVFormView::CZVFormView(CWnd* pFrame, UINT nTemplateId, const CRect& rect)
 }
 
 CZVFormView::~CZVFormView() = default;
+
+BOOL CZVFormView::PreCreateWindow(DWORD& style, DWORD& exStyle)
+{
+    // The sunken edge from the start: a view sized to its template takes it
+    // outside the template.
+    exStyle |= WS_EX_CLIENTEDGE;
+    return CFormView::PreCreateWindow(style, exStyle);
+}
 
 CZVViewFrame* CZVFormView::GetViewFrame() const
 {

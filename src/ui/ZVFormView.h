@@ -10,8 +10,9 @@
 class CZVFormView : public CFormView, public CZVBaseView, public CZVFrameInterface {
 public:
     // Creates the view's window from the template as a visible child of the
-    // frame (an empty rectangle: the template's size at the origin), with the
-    // framework's font and a sunken edge, and clears the frame's status text.
+    // frame (an empty rectangle: at the origin, showing the whole template
+    // inside its edge), with the framework's font and a sunken edge, and
+    // clears the frame's status text.
     // The view deletes itself when its window is destroyed.
     CZVFormView(CWnd* pFrame, UINT nTemplateId, const CRect& rect = CRect());
     ~CZVFormView() override;
@@ -44,6 +45,7 @@ public:
     COLORREF GetBackgroundColour() const { return m_background; }
 
     // Window messages.
+    BOOL PreCreateWindow(DWORD& style, DWORD& exStyle) override;
     void OnSetFocus(CWnd* pOldWnd) override;
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;

@@ -542,6 +542,15 @@ void CScrollView::SetScrollSizes(int, CSize total, CSize, CSize line)
     }
 }
 
+CSize CScrollView::GetWindowSizeForDocument() const
+{
+    auto* area = IsLive(m_hWnd) ? qobject_cast<QAbstractScrollArea*>(m_hWnd->widget) : nullptr;
+    if (!area) return m_totalSize;
+    // The frame, and any margin of the viewport, as the area has them now.
+    const QSize around = area->size() - area->maximumViewportSize();
+    return CSize(m_totalSize.cx + std::max(0, around.width()), m_totalSize.cy + std::max(0, around.height()));
+}
+
 CPoint CScrollView::GetScrollPosition() const
 {
     auto* area = IsLive(m_hWnd) ? qobject_cast<QScrollArea*>(m_hWnd->widget) : nullptr;
@@ -562,7 +571,8 @@ BOOL CFormView::Create(LPCTSTR className, LPCTSTR title, DWORD style, const RECT
     if (!FindDialogTemplate(m_nIDTemplate)) return FALSE;
     CRect r(rect);
     const CSize size = TemplateSizeInPixels(m_nIDTemplate);
-    if (r.IsRectEmpty()) r = CRect(0, 0, size.cx, size.cy);
+    const bool sizedToTemplate = r.IsRectEmpty();
+    if (sizedToTemplate) r = CRect(0, 0, size.cx, size.cy);
     // Without a title of its own the form carries its template's caption,
     // as a dialog made from the template does (tabs and selectors show it).
     const DialogTemplateData* pTemplate = FindDialogTemplate(m_nIDTemplate);
@@ -574,6 +584,11 @@ BOOL CFormView::Create(LPCTSTR className, LPCTSTR title, DWORD style, const RECT
         return FALSE;
     }
     SetScrollSizes(MM_TEXT_VIEW, size);
+    // The template fills the view's client area; the frame lies around it.
+    if (sizedToTemplate) {
+        const CSize whole = GetWindowSizeForDocument();
+        MoveWindow(r.left, r.top, whole.cx, whole.cy, FALSE);
+    }
     return TRUE;
 }
 

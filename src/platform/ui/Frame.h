@@ -101,6 +101,9 @@ public:
     // The document's size in pixels; the view scrolls when it is smaller.
     void SetScrollSizes(int mapMode, CSize total, CSize page = CSize(), CSize line = CSize());
     CSize GetTotalSize() const { return m_totalSize; }
+    // The window size at which the whole document shows without a scroll
+    // bar: the total size with the view's frame around it.
+    CSize GetWindowSizeForDocument() const;
     CPoint GetScrollPosition() const;
     void ScrollToPosition(POINT point);
 
@@ -112,7 +115,9 @@ class CFormView : public CScrollView {
 public:
     explicit CFormView(UINT templateId) : m_nIDTemplate(templateId) {}
     // The view window and the template's controls in it; false when the
-    // template is missing.
+    // template is missing. An empty rectangle sizes the view to show the
+    // whole template, its frame (the extended styles PreCreateWindow gives)
+    // outside it.
     BOOL Create(LPCTSTR className, LPCTSTR title, DWORD style, const RECT& rect, CWnd* parent, UINT id) override;
     UINT GetTemplateId() const { return m_nIDTemplate; }
     void OnInitialUpdate() override;

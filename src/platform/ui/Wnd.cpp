@@ -12,6 +12,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -710,11 +711,25 @@ void CWnd::GetWindowRect(RECT* rect) const
     *rect = CRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
 }
 
+// A widget that is not shown lays out the widgets inside it only once it is
+// shown: a hidden frame's client would keep its first size and place. It is
+// laid out at once instead, so that a frame measured before it is shown (to
+// size it to its views) gives its real borders.
+static void LayOutHidden(HWND h)
+{
+    QWidget* w = h->widget;
+    if (w && !w->isVisible() && w->layout()) {
+        w->layout()->invalidate();
+        w->layout()->activate();
+    }
+}
+
 void CWnd::GetClientRect(RECT* rect) const
 {
     if (!rect) return;
     *rect = RECT{};
     if (!IsLive(m_hWnd)) return;
+    LayOutHidden(m_hWnd);
     QWidget* c = m_hWnd->client ? m_hWnd->client.data() : m_hWnd->widget.data();
     if (m_hWnd->scrolling) c = m_hWnd->widget;
     if (auto* area = qobject_cast<QAbstractScrollArea*>(c)) c = area->viewport();
@@ -800,6 +815,7 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
 
 static QWidget* ClientWidget(HWND h)
 {
+    LayOutHidden(h);
     QWidget* c = h->client ? h->client.data() : h->widget.data();
     if (auto* area = qobject_cast<QAbstractScrollArea*>(c)) c = area->viewport();
     return c;
@@ -915,13 +931,25 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
 }
 
+// The widgets that show a window: its outer widget and, where its content
+// lies in widgets of its own inside it, those too (a scrolled view's
+// viewport and the widget it scrolls, a frame's client). Qt paints a widget
+// without the widgets inside it, which keep their last picture: each one is
+// marked for painting in its own right.
+static std::vector<QWidget*> PaintedWidgets(HWND h)
+{
+    std::vector<QWidget*> widgets;
+    if (!IsLive(h) || !h->widget) return widgets;
+    widgets.push_back(h->widget);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(h->widget)) widgets.push_back(area->viewport());
+    if (h->client && std::find(widgets.begin(), widgets.end(), h->client.data()) == widgets.end())
+        widgets.push_back(h->client);
+    return widgets;
+}
+
 void CWnd::Invalidate(BOOL)
 {
-    if (IsLive(m_hWnd) && m_hWnd->widget) {
-        m_hWnd->widget->update();
-        if (m_hWnd->client && m_hWnd->client != m_hWnd->widget) m_hWnd->client->update();
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(m_hWnd->widget)) area->viewport()->update();
-    }
+    for (QWidget* w : PaintedWidgets(m_hWnd)) w->update();
 }
 
 void CWnd::InvalidateRect(const RECT* rect, BOOL erase)
@@ -937,13 +965,24 @@ void CWnd::InvalidateRect(const RECT* rect, BOOL erase)
 
 void CWnd::UpdateWindow()
 {
-    if (IsLive(m_hWnd) && m_hWnd->widget && m_hWnd->widget->isVisible()) m_hWnd->widget->repaint();
+    if (!IsLive(m_hWnd) || !m_hWnd->widget || !m_hWnd->widget->isVisible()) return;
+    // Every part marked, then all painted at once: Qt paints the parts of its
+    // window that wait for it when it paints one of them now.
+    for (QWidget* w : PaintedWidgets(m_hWnd)) w->update();
+    m_hWnd->widget->repaint();
 }
 
 BOOL CWnd::RedrawWindow(const RECT* rect, void*, UINT flags)
 {
     if (flags & RDW_INVALIDATE) InvalidateRect(rect, (flags & RDW_ERASE) != 0);
     if (flags & RDW_UPDATENOW) UpdateWindow();
+    // The windows inside it, and theirs, whole: Qt keeps their pictures
+    // when only this one is painted.
+    if ((flags & RDW_ALLCHILDREN) && IsLive(m_hWnd)) {
+        const std::vector<HWND> children = m_hWnd->children;
+        for (HWND child : children)
+            if (IsLive(child)) CWnd::FromHandle(child)->RedrawWindow(nullptr, nullptr, flags);
+    }
     return TRUE;
 }
 

@@ -304,6 +304,18 @@ void CMethodWizard::FitToPages()
     KeepInsideClientArea();
 }
 
+void CMethodWizard::OnSizeChanged(UINT nType, int cx, int cy)
+{
+    CZVViewFrame::OnSizeChanged(nType, cx, cy);
+    if (nType == SIZE_MINIMIZED)
+        return;
+    // The pages fill the frame: fitted to them, each shows its whole form;
+    // in a frame the window area makes smaller, they scroll.
+    for (CMethodView* pPage : m_pPages)
+        if (pPage && ::IsWindow(pPage->GetSafeHwnd()))
+            pPage->MoveWindow(0, 0, cx, cy, TRUE);
+}
+
 int CMethodWizard::GetSampleClass()
 {
     if (!m_pClassList)

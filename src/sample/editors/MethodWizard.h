@@ -103,6 +103,7 @@ public:
 
     // The frame's size, fixed, is the first page's with the frame's borders.
     void FitToPages();
+    void OnSizeChanged(UINT nType, int cx, int cy) override;
     int OnClassSelected(zEvent* pEvt);
     int OnAdsorptiveSelected(zEvent* pEvt);
     void GoBack();

@@ -315,8 +315,9 @@ void CInstrumentControllerBase::OpenWindow()
     CRect client;
     pFrame->GetWindowRect(&window);
     pFrame->GetClientRect(&client);
-    const int nWidth = pFrame->GetInitialWidth() + window.Width() - client.Width();
-    const int nHeight = pFrame->GetInitialHeight() + window.Height() - client.Height();
+    const CSize opening = pFrame->GetOpeningClientSize();
+    const int nWidth = opening.cx + window.Width() - client.Width();
+    const int nHeight = opening.cy + window.Height() - client.Height();
     const bool bFirstOpen = !m_Placement.IsLoaded();
     const CRect place =
         bFirstOpen ? FreePlace(pFrame, nWidth, nHeight) : CRect(CPoint(kOpenX, kOpenY), CSize(nWidth, nHeight));
@@ -329,8 +330,7 @@ void CInstrumentControllerBase::OpenWindow()
         pFrame->GetClientRect(&client);
         const int nExtraWidth = window.Width() - client.Width();
         const int nExtraHeight = window.Height() - client.Height();
-        const CRect again =
-            FreePlace(pFrame, pFrame->GetInitialWidth() + nExtraWidth, pFrame->GetInitialHeight() + nExtraHeight);
+        const CRect again = FreePlace(pFrame, opening.cx + nExtraWidth, opening.cy + nExtraHeight);
         CRect current = window;
         if (CWnd* pParent = pFrame->GetParent())
             pParent->ScreenToClient(&current);

@@ -1,5 +1,7 @@
 #include "ui/statemachine/InstrumentSystemFrame.h"
 
+#include <algorithm>
+
 #include "platform/ui/Gdi.h"
 #include "ui/DialogFont.h"
 #include "ui/ZVBaseView.h"
@@ -25,6 +27,35 @@ int CInstrumentSystemFrame::GetLineHeight(CWnd* pWnd)
     dc.GetTextMetrics(&metrics);
     dc.SelectObject(pOld);
     return 2 * (metrics.tmHeight + metrics.tmExternalLeading);
+}
+
+int CInstrumentSystemFrame::GetRowsHeight()
+{
+    const int h = GetLineHeight(this);
+    int nHeight = 0;
+    if (m_pHeaderView && ::IsWindow(m_pHeaderView->GetSafeHwnd()))
+        nHeight += h + 10;
+    if (m_pBottomView)
+        nHeight += m_pBottomView->GetPreferredHeight();
+    if (m_pButtonView) {
+        CRect bar(0, 0, 0, kStatusBarHeight);
+        if (m_pStatusBar && ::IsWindow(m_pStatusBar->GetSafeHwnd()))
+            m_pStatusBar->GetWindowRect(&bar);
+        nHeight += h + bar.Height();
+    }
+    return nHeight;
+}
+
+CSize CInstrumentSystemFrame::GetOpeningClientSize()
+{
+    CSize size(GetInitialWidth(), GetInitialHeight());
+    auto* pView = m_pWizardView ? dynamic_cast<CScrollView*>(m_pWizardView->GetStateWindow()) : nullptr;
+    if (pView == nullptr || !::IsWindow(pView->GetSafeHwnd()))
+        return size;
+    const CSize whole = pView->GetWindowSizeForDocument();
+    size.cx = std::max(size.cx, whole.cx);
+    size.cy = std::max<LONG>(size.cy, whole.cy + GetRowsHeight());
+    return size;
 }
 
 void CInstrumentSystemFrame::SetStatusText(const CStr& strText)

@@ -37,6 +37,10 @@ public:
     // The window's first client size.
     virtual int GetInitialHeight() = 0;
     virtual int GetInitialWidth() = 0;
+    // The client size the window opens at: its first size, larger where the
+    // current step's view needs more to show its whole form (or picture)
+    // without a scroll bar, with the rows around the state area.
+    CSize GetOpeningClientSize();
     // Returns to the first step; nothing here.
     virtual void ResetStep() {}
     // A new height of the bottom view; nothing here.
@@ -66,6 +70,9 @@ protected:
     // 2 x (height + external leading) of the dialog font: the height of the
     // header's and of the button row's line.
     static int GetLineHeight(CWnd* pWnd);
+    // The height of the rows above and below the state area: the header, the
+    // button row with its status bar, the bottom view.
+    int GetRowsHeight();
 
     CWnd* m_pHeaderView = nullptr;
     CWizzardView* m_pWizardView = nullptr;

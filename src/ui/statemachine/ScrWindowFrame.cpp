@@ -1,8 +1,5 @@
 #include "ui/statemachine/ScrWindowFrame.h"
 
-#include <algorithm>
-
-#include "platform/ui/Dialog.h"
 #include "ui/statemachine/WizzardButtonView.h"
 #include "ui/statemachine/WizzardView.h"
 
@@ -31,25 +28,6 @@ bool CScrWindowFrame::Open()
         SetBottomView(m_pSource->CreateProgressView(this, client));
     }
     return true;
-}
-
-int CScrWindowFrame::GetInitialWidth()
-{
-    int nWidth = kMinWidth;
-    // The page the window opens on (asking for a step's view would make
-    // another).
-    CWizzardView* pStep = GetWizardView();
-    auto* pPage = pStep != nullptr ? dynamic_cast<CFormView*>(pStep->GetStateWindow()) : nullptr;
-    if (pPage == nullptr)
-        return nWidth;
-    // The page's own width with its inset in the frame on both sides.
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    CRect page;
-    pPage->GetWindowRect(&page);
-    const int nInset = std::max(0, static_cast<int>(page.left - client.left));
-    return std::max(nWidth, static_cast<int>(platform::TemplateSizeInPixels(pPage->GetTemplateId()).cx) + 2 * nInset);
 }
 
 CWizardHeaderViewBase* CScrWindowFrame::CreateHeader()

@@ -44,9 +44,8 @@ public:
     CWizardHeaderViewBase* CreateHeader() override;
     CWizzardView* GetStepView(int nStepId) override;
     int GetInitialHeight() override { return kInitialHeight; }
-    // The minimum width, or the width that shows the first step's page
-    // whole where that is wider.
-    int GetInitialWidth() override;
+    // The minimum width (a wider first page widens the window as it opens).
+    int GetInitialWidth() override { return kMinWidth; }
     void ResetStep() override { SetCurrentStep(0); }
 
 private:

@@ -3,6 +3,7 @@
 #include "UiTest.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/QtBridge.h"
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
@@ -600,6 +603,117 @@ TEST_F(FrameTest, AFormWithoutATitleCarriesItsTemplatesCaption)
     auto* titled = new CFormView(DialogId(11924));
     ASSERT_TRUE(titled->Create(nullptr, u"Own", WS_CHILD | WS_VISIBLE, CRect(), child, 2));
     EXPECT_EQ(titled->GetWindowText(), u"Own");
+    frame->DestroyWindow();
+}
+
+// A form with a sunken edge from its creation, as the program's forms have.
+class EdgedForm : public CFormView {
+public:
+    using CFormView::CFormView;
+    BOOL PreCreateWindow(DWORD& style, DWORD& exStyle) override
+    {
+        exStyle |= WS_EX_CLIENTEDGE;
+        return CFormView::PreCreateWindow(style, exStyle);
+    }
+};
+
+// A form given no rectangle shows its whole template inside its edge, with
+// no scroll bar; given one, it keeps it and scrolls over the template.
+TEST_F(FrameTest, AFormSizedToItsTemplateShowsItWholeInsideItsEdge)
+{
+    MainFrame* frame = NewMainFrame();
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, u"Form", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 500), frame));
+    const CSize formSize = platform::TemplateSizeInPixels(DialogId(2237));
+    struct SCase {
+        CFormView* form;
+        CRect rect;
+    };
+    const SCase cases[] = {
+        {new CFormView(DialogId(2237)), CRect()},
+        {new EdgedForm(DialogId(2237)), CRect()},
+        {new EdgedForm(DialogId(2237)), CRect(0, 0, 150, 80)},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.rect.Width());
+        ASSERT_TRUE(c.form->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, c.rect, child, 2237));
+        platform::PumpMessages();
+        CRect window;
+        c.form->GetWindowRect(&window);
+        CRect client;
+        c.form->GetClientRect(&client);
+        // The view's scroll area, around the widget it scrolls.
+        QAbstractScrollArea* area = nullptr;
+        for (QWidget* w = platform::WidgetOf(c.form->GetSafeHwnd()); w != nullptr && area == nullptr;
+             w = w->parentWidget())
+            area = qobject_cast<QAbstractScrollArea*>(w);
+        ASSERT_NE(area, nullptr);
+        const bool bars = area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible();
+        if (c.rect.IsRectEmpty()) {
+            EXPECT_EQ(CSize(client.Width(), client.Height()), formSize);
+            EXPECT_EQ(c.form->GetWindowSizeForDocument(), CSize(window.Width(), window.Height()));
+            EXPECT_FALSE(bars);
+        } else {
+            EXPECT_EQ(CSize(window.Width(), window.Height()), CSize(150, 80));
+            EXPECT_TRUE(bars);
+        }
+        c.form->DestroyWindow();
+    }
+    frame->DestroyWindow();
+}
+
+// A hidden document window knows its client area before it is first shown:
+// a frame sized to its views before it shows gets its real borders.
+TEST_F(FrameTest, AHiddenDocumentWindowKnowsItsClientAreaBeforeItShows)
+{
+    MainFrame* frame = NewMainFrame();
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, u"Doc", WS_CHILD | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), frame));
+    child->MoveWindow(10, 10, 420, 310, FALSE);
+    CRect window;
+    child->GetWindowRect(&window);
+    CRect hidden;
+    child->GetClientRect(&hidden);
+    child->ShowWindow(SW_SHOW);
+    platform::PumpMessages();
+    CRect shown;
+    child->GetClientRect(&shown);
+    EXPECT_EQ(CSize(window.Width(), window.Height()), CSize(420, 310));
+    EXPECT_EQ(hidden, shown);
+    EXPECT_LT(shown.Width(), 420);
+    EXPECT_LT(shown.Height(), 310);
+    frame->DestroyWindow();
+}
+
+// A scrolled view counting its paintings.
+class CountingView : public CScrollView {
+public:
+    int draws = 0;
+    void OnDraw(CDC*) override { ++draws; }
+};
+
+// UpdateWindow paints at once what a scrolled view shows (the widget it
+// scrolls, inside its frame and viewport), and RedrawWindow with
+// RDW_UPDATENOW and RDW_ALLCHILDREN paints the views inside a window too.
+TEST_F(FrameTest, UpdateWindowPaintsAScrolledViewsPictureAtOnce)
+{
+    MainFrame* frame = NewMainFrame();
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, u"View", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), frame));
+    auto* view = new CountingView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), child, 1));
+    view->SetScrollSizes(MM_TEXT_VIEW, CSize(500, 400));
+    platform::PumpMessages();
+    ASSERT_GT(view->draws, 0) << "the view was never painted";
+    view->draws = 0;
+    view->UpdateWindow();
+    EXPECT_EQ(view->draws, 1);
+    view->draws = 0;
+    view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(view->draws, 1);
+    view->draws = 0;
+    child->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_GE(view->draws, 1);
     frame->DestroyWindow();
 }
 
