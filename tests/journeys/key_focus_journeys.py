@@ -25,7 +25,7 @@ import journeys  # noqa: E402
 from halden_desktop import (check, enabled, extents, name_of, note, role_of, run_journey,  # noqa: E402
                             showing, text_of, wait_for, wait_for_picture, walk)
 from keyboard_journeys import (Tree, dialog_templates, file_state, focused, key_binding,  # noqa: E402
-                               menu_letters, menus_open, values)
+                               menu_letters, menus_open, other_windows, values, window_names)
 
 # How often each burst of keys is sent: a burst that went astray one time in
 # two before is seen (one letter pair and the state of the sample make a
@@ -77,13 +77,15 @@ class Bursts:
         self.frame = frame
         self.path = path
         self.mass = journeys.field_after(run, frame, "Mass:")
+        self.known = window_names(run)
 
     def seen(self):
         run = self.run
         alerts = [[text_of(n) for n in walk(w) if role_of(n) == "label"] for w in run.top_windows()
                   if role_of(w) == "alert"]
-        return "the window %s, menus open %s, questions %s, the focus on %s" % (
+        return "the window %s, menus open %s, questions %s, other windows %s, the focus on %s" % (
             "open" if showing(self.frame) else "closed", menus_open(run), alerts,
+            [name_of(w) for w in other_windows(run, self.known)],
             describe(focused_node(self.frame)) if showing(self.frame) else "-")
 
     def send(self, keys, target, what):
@@ -95,11 +97,11 @@ class Bursts:
         run.desktop.xdotool("key", "--delay", "0", *keys)
         wait_for("%s: the focus on %s after %s" % (what, describe(target), " ".join(keys)),
                  lambda: (run.must_live("after " + " ".join(keys)), focused(target) or not showing(self.frame) or
-                          any(role_of(w) == "alert" for w in run.top_windows()))[1], seen=self.seen)
+                          (other_windows(run, self.known) and not menus_open(run)))[1], seen=self.seen)
         check(showing(self.frame), "%s: %s closed the sample window" % (what, " ".join(keys)))
-        alerts = [w for w in run.top_windows() if role_of(w) == "alert"]
-        check(not alerts, "%s: %s asked %s" % (what, " ".join(keys), [
-            text_of(n) for w in alerts for n in walk(w) if role_of(n) == "label"]))
+        opened = other_windows(run, self.known)
+        check(not opened, "%s: %s opened %s" % (what, " ".join(keys), [
+            (role_of(w), name_of(w), [text_of(n) for n in walk(w) if role_of(n) == "label"][:3]) for w in opened]))
         wait_for("%s: no menu open after %s" % (what, " ".join(keys)), lambda: not menus_open(run), seen=self.seen)
 
     def repeat(self, keys, target, what, times):
@@ -117,10 +119,10 @@ class Bursts:
 def journey_letters_typed_fast(session):
     """In a saved sample and in a changed one, the cursor in Mass: Alt+F
     then Alt with a letter the form marks and the File menu marks too
-    (Close, Save, New Method, Start Report ...), sent at typing speed, many
-    times over, and the whole row Alt+F Alt+C Alt+F Alt+S: the focus goes
-    where the last letter leads, the window stays open, nothing is asked,
-    saved or changed."""
+    (Save As, New Sample, Import Older Files ...), sent at typing speed,
+    many times over, and all the pairs in one row: the focus goes where the
+    last letter leads, the window stays open, nothing is asked, saved,
+    opened or changed."""
     templates = dialog_templates(os.path.abspath(sys.argv[4]))
     run = session.start()
     frame = journeys.new_sample(run)
@@ -145,7 +147,7 @@ def journey_letters_typed_fast(session):
     mass = journeys.field_after(run, frame, "Mass:")
     shared = [l for l in label_letters(frame, mass, templates) if l in file_letters and l not in menus]
     note("the form's letters the File menu marks too: %s" % ", ".join(l.upper() for l in shared))
-    check("c" in shared and "s" in shared, "Alt+C and Alt+S do not reach the form's lists (letters %s)" % shared)
+    check(len(shared) >= 2, "the form and the File menu share the letters %s only" % shared)
     targets = {letter: reached_from(run, frame, mass, letter) for letter in shared}
     note("from the Mass field: %s" % ", ".join("Alt+%s %s" % (l.upper(), describe(t)) for l, t in targets.items()))
 
@@ -158,7 +160,9 @@ def journey_letters_typed_fast(session):
         bursts = Bursts(run, frame, path)
         for letter in shared:
             bursts.repeat(["alt+f", "alt+" + letter], targets[letter], "%s sample" % state, BURSTS)
-        bursts.repeat(["alt+f", "alt+c", "alt+f", "alt+s"], targets["s"], "%s sample" % state, BURSTS)
+        # The pairs one after the other: the last letter's control.
+        row = [key for letter in shared for key in ("alt+f", "alt+" + letter)]
+        bursts.repeat(row, targets[shared[-1]], "%s sample" % state, BURSTS)
         if state == "saved":
             check(file_state(path) == on_disk, "the saved sample's file was written by the keys")
     check(file_state(path) == on_disk, "the changed sample was saved by the keys")

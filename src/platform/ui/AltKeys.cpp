@@ -50,6 +50,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -161,6 +162,16 @@ bool RestOfPopupKey(QEvent* e)
     return false;
 }
 
+QPointer<QWidget> g_lastActiveWindow;
+
+// The window that was active last, a menu or list left out.
+void NoteActiveWindow(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::WindowActivate || !o->isWidgetType()) return;
+    auto* w = static_cast<QWidget*>(o);
+    if (w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) g_lastActiveWindow = w;
+}
+
 // A key the system read while a menu or list was open, behind the key that
 // closed it (Alt+C pressed on an open menu: the Alt closes it, the C was read
 // with it), is still addressed to the closed popup. It belongs to the control
@@ -172,6 +183,13 @@ bool RedirectFromClosedPopup(QObject* o, QEvent* e)
         QApplication::activePopupWidget())
         return false;
     QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() == w->window()) {
+        // The server's word that the menu took the keyboard, read while it
+        // was open, made the closed menu the active window: the window it
+        // opened from keeps the control that had the focus.
+        QWidget* from = g_lastActiveWindow.data();
+        focus = from ? (from->focusWidget() ? from->focusWidget() : from) : nullptr;
+    }
     if (!focus || focus->window() == w->window()) return false;
     QCoreApplication::sendEvent(focus, e);
     return true;
@@ -226,6 +244,7 @@ bool KeyToClosedWindow::nativeEventFilter(const QByteArray& type, void* message,
 
 bool AltKeyFilter::eventFilter(QObject* o, QEvent* e)
 {
+    NoteActiveWindow(o, e);
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && e->type() != QEvent::ShortcutOverride)
         return false;
     // A key reaches a window (QWindow) before its widgets: the widgets

@@ -17,15 +17,34 @@
 // So while a menu or list of ours is open, focus events of that mode are
 // not handed to Qt. A click elsewhere still closes the menu, as it always
 // does.
+//
+// A menu opened and closed again quickly (Alt+F and Alt with a letter typed
+// fast) has closed before the program reads the server's word that it took
+// the keyboard: Qt would make the closed menu the active window until the
+// next word gives the keyboard back, and the keys typed meanwhile would go
+// to it and be lost. A menu or list never takes the activation from its
+// window anyway: the focus a closed one is given is not handed to Qt. (The
+// word read while the menu was still open makes it active all the same, a
+// moment after it closed: the keys it gets then go on to the focus, see
+// AltKeys.cpp.)
 #include "platform/ui/WinImpl.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
 namespace {
+
+bool IsClosedPopup(xcb_window_t id)
+{
+    const auto windows = QGuiApplication::allWindows();
+    for (const QWindow* w : windows)
+        if (w->handle() && w->winId() == id) return w->type() == Qt::Popup && !w->isVisible();
+    return false;
+}
 
 class FocusUnderGrab : public QAbstractNativeEventFilter {
 public:
@@ -37,6 +56,7 @@ public:
         if (kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT) return false;
         // A focus-in and a focus-out event have the same layout.
         const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+        if (kind == XCB_FOCUS_IN && IsClosedPopup(focus->event)) return true;
         return focus->mode == XCB_NOTIFY_MODE_WHILE_GRABBED && QApplication::activePopupWidget() != nullptr;
     }
 };

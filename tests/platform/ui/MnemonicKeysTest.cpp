@@ -230,6 +230,35 @@ TEST_F(MnemonicKeysTest, TheMainWindowsOwnAreaTakesNoLetterOfADocumentWindow)
     EXPECT_EQ(menu->title(), QStringLiteral("&File"));
 }
 
+TEST_F(MnemonicKeysTest, ALetterThatReachesAClosedMenuMadeActiveGoesToTheWindowItOpenedFrom)
+{
+    // Alt+F then Alt+S typed fast: the second Alt closes the File menu, and
+    // the server's word that the menu took the keyboard, read while it was
+    // open, makes the closed menu Qt's active window a moment later. The S
+    // is the form's (its Adsorptive label), never one of the menu's items.
+    Document doc;
+    doc.comments.SetFocus();
+    platform::PumpMessages();
+    if (!Focused(doc.comments)) GTEST_SKIP() << "the window system gives no keyboard focus here";
+    const std::vector<std::u16string> expected = doc.Values();
+    Press(doc.comments, Qt::Key_F);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    menu->hide();
+    platform::PumpMessages();
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    QApplication::setActiveWindow(menu);
+    platform::PumpMessages();
+
+    QTest::keyClick(menu, Qt::Key_S, Qt::AltModifier);
+    platform::PumpMessages();
+
+    EXPECT_EQ(platform::WidgetOf(doc.main->m_hWnd)->focusWidget(), platform::WidgetOf(doc.adsorptive.m_hWnd));
+    EXPECT_EQ(doc.Values(), expected);
+    EXPECT_TRUE(doc.bar.clicks.empty());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
 TEST_F(MnemonicKeysTest, AltGrTypesItsCharacterAndPlainLettersStillType)
 {
     Document doc;
