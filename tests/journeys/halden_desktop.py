@@ -195,9 +195,22 @@ class Desktop(desktop_test.Desktop):
             return False
 
     def xdotool(self, *args):
-        result = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, capture_output=True,
+        args = [str(a) for a in args]
+        # "mousemove --sync" waits until the pointer has left the place it
+        # stood on: sent to that very place, it waits out xdotool's whole
+        # 15 s. A pointer that is there already needs no waiting.
+        if args[:2] == ["mousemove", "--sync"] and len(args) >= 4 and self.pointer() == (args[2], args[3]):
+            args = ["mousemove"] + args[2:]
+        result = subprocess.run(["xdotool"] + args, env=self.env, capture_output=True,
                                 text=True, timeout=STEP_DEADLINE)
         return result
+
+    def pointer(self):
+        """Where the pointer stands, as the strings xdotool takes."""
+        result = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=self.env, capture_output=True,
+                                text=True, timeout=STEP_DEADLINE)
+        place = dict(line.split("=", 1) for line in result.stdout.split() if "=" in line)
+        return place.get("X"), place.get("Y")
 
     def screenshot(self, path, timeout=STEP_DEADLINE):
         result = subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True,
