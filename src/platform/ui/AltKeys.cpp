@@ -172,6 +172,19 @@ void NoteActiveWindow(QObject* o, QEvent* e)
     if (w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) g_lastActiveWindow = w;
 }
 
+// The control that keys without a window of their own go to: the focus (an
+// open menu's or list's too), or, when a closed menu or list has been made
+// the active window (the server's word that the menu took the keyboard, read
+// while it was open, comes to Qt after the menu closed), the control that had
+// the focus in the window the menu opened from.
+QWidget* KeysOwner()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus->window()->windowType() != Qt::Popup || QApplication::activePopupWidget())) return focus;
+    QWidget* from = g_lastActiveWindow.data();
+    return from ? (from->focusWidget() ? from->focusWidget() : from) : nullptr;
+}
+
 // A key the system read while a menu or list was open, behind the key that
 // closed it (Alt+C pressed on an open menu: the Alt closes it, the C was read
 // with it), is still addressed to the closed popup. It belongs to the control
@@ -182,14 +195,7 @@ bool RedirectFromClosedPopup(QObject* o, QEvent* e)
     if (!w || w->window()->windowType() != Qt::Popup || w->window()->isVisible() ||
         QApplication::activePopupWidget())
         return false;
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus->window() == w->window()) {
-        // The server's word that the menu took the keyboard, read while it
-        // was open, made the closed menu the active window: the window it
-        // opened from keeps the control that had the focus.
-        QWidget* from = g_lastActiveWindow.data();
-        focus = from ? (from->focusWidget() ? from->focusWidget() : from) : nullptr;
-    }
+    QWidget* focus = KeysOwner();
     if (!focus || focus->window() == w->window()) return false;
     QCoreApplication::sendEvent(focus, e);
     return true;
@@ -233,7 +239,7 @@ bool KeyToClosedWindow::nativeEventFilter(const QByteArray& type, void* message,
         if (!redirected.test(key->detail)) return false;
         redirected.reset(key->detail);
     }
-    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* focus = KeysOwner();
     const QWindow* to = focus ? focus->window()->windowHandle() : nullptr;
     if (!to || !to->handle()) return false;
     key->event = static_cast<xcb_window_t>(to->winId());
