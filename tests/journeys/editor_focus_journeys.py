@@ -98,12 +98,7 @@ def journey_new_windows_keys_in_first_field(session):
     check_keys_in_first_field(run, frame, "the new sample")
     check_letter_reaches_conditions(run, frame, "the new sample", templates)
 
-    run.menu("File", "New Method...")
-    wizard = run.find("frame", "New Method")
-    run.click(run.find("list item", "Mesoporous material", wizard))
-    run.click_button("Next >", wizard)
-    run.click_button("Finish", wizard)
-    method = run.find("frame", re.compile(r"/Methods/[^/]*\.MTH$"), what="the new method's window")
+    method = journeys.open_new_method(run, "Mesoporous material")
     check_keys_in_first_field(run, method, "the new method")
     check_letter_reaches_conditions(run, method, "the new method", templates)
 

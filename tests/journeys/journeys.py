@@ -298,10 +298,10 @@ def sample_fields(run, frame):
                           "Adsorptive:", "Report options:")}
 
 
-def new_method(run, material, second_page=None):
-    """File > New Method... for the material class, saved and closed:
-    the method's name. second_page(wizard), when given, checks the wizard's
-    second page before Finish."""
+def open_new_method(run, material, second_page=None):
+    """File > New Method... for the material class: the new method's
+    window. second_page(wizard), when given, checks the wizard's second
+    page before Finish."""
     run.menu("File", "New Method...")
     wizard = run.find("frame", "New Method")
     run.click(run.find("list item", material, wizard))
@@ -309,7 +309,13 @@ def new_method(run, material, second_page=None):
     if second_page is not None:
         second_page(wizard)
     run.click_button("Finish", wizard)
-    method = run.find("frame", re.compile(r"/Methods/[^/]*\.MTH$"), what="the new method's window")
+    return run.find("frame", re.compile(r"/Methods/[^/]*\.MTH$"), what="the new method's window")
+
+
+def new_method(run, material, second_page=None):
+    """File > New Method... for the material class, saved and closed:
+    the method's name (second_page as open_new_method's)."""
+    method = open_new_method(run, material, second_page)
     method_path = name_of(method)
     run.click_button("Save", method)
     wait_for("the method file", lambda: os.path.isfile(method_path))

@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from halden_desktop import (Atspi, Failure, check, checked, children, enabled, extents, name_of, note,  # noqa: E402
                             role_of, run_journey, showing, states, text_of, wait_for, walk)
 from journeys import (answer_message, choose_files, entered_sample_with_isotherm, field_after, fields_after,  # noqa: E402
-                      new_sample, sample_frame, save_and_close, set_user_mode)
+                      new_sample, open_new_method, sample_frame, save_and_close, set_user_mode)
 import analyzer_journeys  # noqa: E402
 
 
@@ -628,12 +628,7 @@ def journey_alt_letters_on_frame_buttons(session):
     run.gone(frame, "the port's sample window")
     note("Alt+C closed the port's sample window")
 
-    run.menu("File", "New Method...")
-    wizard = run.find("frame", "New Method")
-    run.click(run.find("list item", "Mesoporous material", wizard))
-    run.click_button("Next >", wizard)
-    run.click_button("Finish", wizard)
-    method = run.find("frame", re.compile(r"/Methods/[^/]*\.MTH$"), what="the new method's window")
+    method = open_new_method(run, "Mesoporous material")
     path = name_of(method)
     save = run.find("push button", "Save", method)
     wait_for("the method's Save enabled", lambda: enabled(save))
