@@ -146,6 +146,29 @@ def choose_files(run, title, names, button="Open"):
     return chooser
 
 
+def chooser_folder(run, chooser):
+    """The folder a file chooser shows (its first text field)."""
+    return os.path.normpath(text_of(run.find_all("text", None, chooser)[0]))
+
+
+def open_folder_row(run, chooser, name):
+    """Double-clicks the folder's row in the chooser's list until the
+    chooser shows that folder. The list is read again when its folder or its
+    file type changes: a double click whose two clicks straddle that reading
+    is two single clicks, and the row is only selected; it is double-clicked
+    again."""
+    what = "the folder %s in the list" % name
+    for attempt in range(3):
+        run.click(run.find("table cell", name, chooser, what=what), double=True)
+        try:
+            wait_for(what + " opened", lambda: os.path.basename(chooser_folder(run, chooser)) == name, deadline=10.0)
+            return
+        except Failure:
+            if attempt == 2 or os.path.basename(chooser_folder(run, chooser)) == name:
+                raise
+            note("%s is not open after the double click; double-clicking it again" % what)
+
+
 def file_selected(run, chooser, name):
     """Whether the chooser's list shows the file's row selected."""
     for cell in run.find_all("table cell", name, chooser):
@@ -375,7 +398,9 @@ def journey_first_method(session):
     run.menu("File", "Open...")
     chooser = run.dialog(re.compile("^Open"))
     choose_in_list(run, run.find("combo box", re.compile(r"^Sample Files"), chooser), re.compile(r"^Method Files"))
-    run.click(run.find("table cell", "Methods", chooser), double=True)
+    wait_for("the chooser's list without the sample files", lambda: not [
+        c for c in run.find_all("table cell", re.compile(r"\.SMP$", re.I), chooser)])
+    open_folder_row(run, chooser, "Methods")
     choose_files(run, re.compile("^Open"), [method_name + ".MTH"])
     method = run.find("frame", re.compile(re.escape(method_name + ".MTH") + "$"))
     full_editor(run, method)

@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from halden_desktop import (check, checked, enabled, extents, name_of, note, run_journey, text_of,  # noqa: E402
                             wait_for)
-from journeys import entered_sample_with_isotherm, field_after, no_message  # noqa: E402
+from journeys import chooser_folder, entered_sample_with_isotherm, field_after, no_message, open_folder_row  # noqa: E402
 from analyzer_journeys import (RUN_DEADLINE, add_demonstration_analyzer, default_sample_for_analysis,  # noqa: E402
                                document_window)
 
@@ -68,7 +68,7 @@ def navigate(run, chooser, folder):
     """Into the folder with the chooser's Up button and its list's folder
     rows, from the folder it shows (the chooser's first text field)."""
     def shown():
-        return os.path.normpath(text_of(run.find_all("text", None, chooser)[0]))
+        return chooser_folder(run, chooser)
     target = os.path.normpath(folder)
     while os.path.relpath(target, shown()).startswith(".."):
         before = shown()
@@ -76,9 +76,7 @@ def navigate(run, chooser, folder):
         wait_for("the chooser one folder up from " + before, lambda: shown() != before)
     relative = os.path.relpath(target, shown())
     for part in ([] if relative == "." else relative.split(os.sep)):
-        what = "the folder %s in the list" % part
-        run.click(run.find("table cell", part, chooser, what=what), double=True)
-        wait_for(what + " opened", lambda: os.path.basename(shown()) == part)
+        open_folder_row(run, chooser, part)
 
 
 def reopen(run, folder, names):
