@@ -51,11 +51,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <bitset>
 #include <vector>
 
@@ -164,12 +166,65 @@ bool RestOfPopupKey(QEvent* e)
 
 QPointer<QWidget> g_lastActiveWindow;
 
-// The window that was active last, a menu or list left out.
+// Whether the X server gives the keyboard to the window now.
+bool HasKeyboard(const QWidget* w)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    const QWindow* window = w->windowHandle();
+    if (!x11 || !x11->connection() || !window || !window->handle()) return false;
+    xcb_connection_t* c = x11->connection();
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!reply) return false;
+    const bool has = reply->focus == static_cast<xcb_window_t>(window->winId());
+    free(reply);
+    return has;
+}
+
+// Gives the activation back to the window that was active last when Qt
+// left it to a closed menu or list, or to no window while the keyboard
+// stayed with it. The control that has the focus in the window now (a letter
+// typed meanwhile moved it) keeps it: the window's own activation would give
+// it to the control it had before.
+void GiveActivationBack(bool noneOnlyWithKeyboard)
+{
+    QWidget* active = QApplication::activeWindow();
+    QWidget* from = g_lastActiveWindow.data();
+    if (!from || !from->isVisible() || QApplication::activePopupWidget()) return;
+    const bool closedPopup = active && active->windowType() == Qt::Popup && !active->isVisible();
+    const bool none = !active && (!noneOnlyWithKeyboard || HasKeyboard(from));
+    if (!closedPopup && !none) return;
+    const QPointer<QWidget> focus = from->focusWidget();
+    QApplication::setActiveWindow(from);
+    if (focus && focus->isVisible() && QApplication::focusWidget() != focus) focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// The window that was active last, a menu or list left out. A menu or list
+// opened and closed fast can leave Qt's activation behind: the server's word
+// that the menu took the keyboard, read while it was open, comes to Qt after
+// it closed and makes the closed menu the active window, or the word that
+// gives the keyboard back never comes as the keyboard never left the window.
+// The window takes its activation back, as no word of the server would.
 void NoteActiveWindow(QObject* o, QEvent* e)
 {
-    if (e->type() != QEvent::WindowActivate || !o->isWidgetType()) return;
+    if (e->type() != QEvent::WindowActivate && e->type() != QEvent::WindowDeactivate) return;
+    if (!o->isWidgetType()) return;
     auto* w = static_cast<QWidget*>(o);
-    if (w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) g_lastActiveWindow = w;
+    if (!w->isWindow()) return;
+    const bool popup = w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip;
+    if (e->type() == QEvent::WindowDeactivate) {
+        // Qt gives no window the activation for a moment when the keyboard
+        // moves between windows: only a window left without it a while later
+        // while the server still gives it the keyboard takes it back.
+        if (!popup && w == g_lastActiveWindow.data())
+            QTimer::singleShot(1000, qApp, [] { GiveActivationBack(true); });
+        return;
+    }
+    if (!popup) {
+        g_lastActiveWindow = w;
+        return;
+    }
+    if (w->windowType() == Qt::Popup && !w->isVisible())
+        QMetaObject::invokeMethod(qApp, [] { GiveActivationBack(false); }, Qt::QueuedConnection);
 }
 
 // The control that keys without a window of their own go to: the focus (an

@@ -234,8 +234,10 @@ TEST_F(MnemonicKeysTest, ALetterThatReachesAClosedMenuMadeActiveGoesToTheWindowI
 {
     // Alt+F then Alt+S typed fast: the second Alt closes the File menu, and
     // the server's word that the menu took the keyboard, read while it was
-    // open, makes the closed menu Qt's active window a moment later. The S
-    // is the form's (its Adsorptive label), never one of the menu's items.
+    // open, makes the closed menu Qt's active window a moment later. The
+    // window the menu opened from takes the activation back, and the S that
+    // reaches the closed menu meanwhile is the form's (its Adsorptive label),
+    // never one of the menu's items.
     Document doc;
     doc.comments.SetFocus();
     platform::PumpMessages();
@@ -249,6 +251,8 @@ TEST_F(MnemonicKeysTest, ALetterThatReachesAClosedMenuMadeActiveGoesToTheWindowI
     ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
     QApplication::setActiveWindow(menu);
     platform::PumpMessages();
+    // The keyboard never left the main window: it is active again at once.
+    EXPECT_EQ(QApplication::activeWindow(), platform::WidgetOf(doc.main->m_hWnd)->window());
 
     QTest::keyClick(menu, Qt::Key_S, Qt::AltModifier);
     platform::PumpMessages();
