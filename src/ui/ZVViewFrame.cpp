@@ -201,6 +201,10 @@ void CZVViewFrame::GiveKeysTo(CZVFrameInterface* pView)
         return;
     CWnd* pWindow = pView->GetViewWindow();
     CWnd* pFocus = CWnd::GetFocus();
+    // While the program is activated again no control has the focus yet: the
+    // control the window gives it back to keeps it.
+    if (pFocus == nullptr)
+        pFocus = pWindow != nullptr ? pWindow->GetFocusInWindow() : nullptr;
     if (pWindow == nullptr || pFocus == nullptr || !pWindow->IsChild(pFocus))
         pView->FocusView();
 }

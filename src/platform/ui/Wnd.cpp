@@ -644,6 +644,12 @@ CWnd* CWnd::GetFocus()
     return ObjectOf(HandleAtOrAbove(QApplication::focusWidget()));
 }
 
+CWnd* CWnd::GetFocusInWindow() const
+{
+    if (!IsLive(m_hWnd) || !m_hWnd->widget) return nullptr;
+    return ObjectOf(HandleAtOrAbove(m_hWnd->widget->window()->focusWidget()));
+}
+
 CWnd* CWnd::GetActiveWindow()
 {
     return ObjectOf(HandleAtOrAbove(QApplication::activeWindow()));

@@ -136,6 +136,9 @@ public:
     BOOL IsZoomed() const;
     CWnd* SetFocus();
     static CWnd* GetFocus();
+    // The control that has the focus in this window's top-level window, or
+    // gets it back when that window is active again.
+    CWnd* GetFocusInWindow() const;
     static CWnd* GetActiveWindow();
     CWnd* SetActiveWindow();
     BOOL SetForegroundWindow();
