@@ -127,6 +127,47 @@ TEST_F(DrawViewFrameTest, ViewsLeaveTheFramesListWhenDestroyed)
     EXPECT_EQ(m_pFrame->GetViews()[0], nullptr);
 }
 
+// A view whose window is its frame: it records when the frame sends the
+// keys to it anew.
+class CFrameWideView : public CProbeView {
+public:
+    explicit CFrameWideView(CWnd* pFrame) : CProbeView(pFrame, true), m_pFrame(pFrame) {}
+    CWnd* GetViewWindow() override { return m_pFrame; }
+
+private:
+    CWnd* m_pFrame;
+};
+
+TEST_F(DrawViewFrameTest, TheProgramActivatedAgainKeepsTheControlThatHadTheKeys)
+{
+    CEdit first;
+    CEdit second;
+    ASSERT_TRUE(first.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 80, 20), m_pFrame, 1));
+    ASSERT_TRUE(second.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 30, 80, 50), m_pFrame, 2));
+    CFrameWideView view(m_pFrame);
+    m_pFrame->AddView(&view);
+    m_pFrame->SetActiveView(&view);
+    m_pMain->MDIActivate(m_pFrame);
+    m_pMain->SetActiveWindow();
+    platform::PumpMessages();
+    second.SetFocus();
+    platform::PumpMessages();
+    ASSERT_EQ(CWnd::GetFocus(), &second);
+    view.calls.clear();
+
+    // Another program's window comes in front and goes again: while the
+    // main window is activated, no control has the focus yet.
+    CTestTopWindow other(CRect(700, 0, 900, 100));
+    other.SetActiveWindow();
+    platform::PumpMessages();
+    ASSERT_NE(CWnd::GetFocus(), &second);
+    m_pMain->SetActiveWindow();
+    platform::PumpMessages();
+
+    EXPECT_EQ(CWnd::GetFocus(), &second);
+    EXPECT_TRUE(view.calls.empty()) << "the frame sent the keys to the view's first control: " << view.calls[0];
+}
+
 // A frame that counts its deletions and makes (or fails to make) its views.
 class CCountedFrame : public CZVViewFrame {
 public:
