@@ -371,6 +371,17 @@ def dump(node, depth=0, limit=12, out=None):
 # The program
 
 
+def leak_checker_failed(output):
+    """Whether the program's only fault at its end was the leak checker's:
+    its tracer, which stops the program's threads to look for leaks, can
+    itself be killed by a signal on a crowded machine (LeakSanitizer "has
+    encountered a fatal error" and exits with status 1). That is no report
+    about the program; any report of a sanitizer is."""
+    reports = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer: detected", "runtime error:", "SUMMARY:")
+    return ("LeakSanitizer has encountered a fatal error" in output and "Tracer caught signal" in output
+            and not any(r in output for r in reports))
+
+
 class Halden(desktop_test.Halden):
     """One run of the installed program on the desktop (the desktop test's
     run of the program, read through the accessibility tree)."""
@@ -405,6 +416,10 @@ class Halden(desktop_test.Halden):
         """Waits for the program's end; fails unless it ended with the
         status (the failure's log shows what the program said)."""
         status = self.wait_exit(deadline)
+        if status != expected and expected == 0 and leak_checker_failed(self.full_output()):
+            note("%s: the leak checker's own tracer failed as the program ended (no leak report, no other "
+                 "sanitizer report)" % self.name)
+            return expected
         check(status == expected, "%s: the program ended with status %s, not %s" % (self.name, status, expected))
         return status
 

@@ -213,9 +213,31 @@ def maximize(run, frame):
         first = extents(frame)
         time.sleep(0.05)
         return first if first[2] > 0 and extents(frame) == first else None
-    x, y, w, h = wait_for("the window at rest", at_rest)
-    run.double_click_at(x + w // 3, y + 8)
-    wait_for("the window maximized", lambda: extents(frame)[2] >= main[2] - 8)
+
+    def maximized():
+        return extents(frame)[2] >= main[2] - 8
+    attempts = 3
+    for attempt in range(1, attempts + 1):
+        place = wait_for("the window at rest", at_rest)
+        x, y, w, _ = place
+        # A window learns from the pointer's moves over it which of its parts
+        # the pointer is on (the title bar, a button): the pointer comes to
+        # the title in two moves, as a hand brings it, before it clicks twice.
+        run.desktop.xdotool("mousemove", "--sync", x + w // 3 - 6, y + 8)
+        run.double_click_at(x + w // 3, y + 8)
+        if attempt == attempts:
+            break
+        try:
+            wait_for("the window maximized", maximized, deadline=10.0)
+            return
+        except Failure:
+            # On a crowded machine the window manager, which sees each click
+            # first, can let the second click of the pair go astray: the
+            # program saw one click, and the window is as it was. The user
+            # clicks twice again.
+            check(extents(frame) == place, "%r moved to %s but is not maximized" % (name_of(frame), extents(frame)))
+            note("a double click on the title bar of %r left it as it was (attempt %d)" % (name_of(frame), attempt))
+    wait_for("the window maximized", maximized)
 
 
 def tab(run, frame, index):

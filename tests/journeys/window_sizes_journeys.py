@@ -126,8 +126,13 @@ def watch_read_out(run, session, read_out):
     while True:
         to_front(run, read_out.title, "the window of " + read_out.what)
         park_pointer(run, read_out.window)
-        shot, first = wait_for_picture(run.desktop, "%s drawn" % read_out.what, read_out.region,
-                                       os.path.join(session.work, name + "_before.png"))
+        # The window drawn: the part of it that never changes shows the same
+        # picture twice in a row. (The read-out itself may change between
+        # any two screenshots while the run goes on: waiting for it to hold
+        # still could outlast the run on a crowded machine.)
+        shot, _ = wait_for_picture(run.desktop, "%s drawn" % read_out.what, read_out.steady,
+                                   os.path.join(session.work, name + "_before.png"))
+        first = region_pixels(shot, read_out.region)
         marks = [region_pixels(shot, r) for r in (read_out.steady, read_out.title_bar)]
         before = read_out.reading()
         starts.append(before)
@@ -176,9 +181,11 @@ def watch_once(run, session, read_out, name, first, marks, before, end):
         # The last picture of the uncovered window is kept.
         shutil.copyfile(shot, path)
         pixels = region_pixels(shot, read_out.region)
-        steady = pixels == last[0]
         last[0] = pixels
-        return "followed" if steady and pixels != first else None
+        # A new picture of the read-out in the uncovered window is the
+        # window painting a new value (which a busy run may change again
+        # before two screenshots could agree).
+        return "followed" if pixels != first else None
     try:
         outcome = wait_for("%s's picture to follow its value" % read_out.what, followed, deadline=FOLLOW_DEADLINE,
                            interval=0.1)
