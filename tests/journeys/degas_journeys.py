@@ -102,6 +102,18 @@ def start_degas(run, files):
     """Unit 1 > Degas...: the files from Browse... of port 1 (one per port
     from port 1 on), then Start. The window closes and the unit's status
     window comes up."""
+    press_start(run, degas_window_with(run, files))
+
+
+def press_start(run, window):
+    """Start in the degas window: the window closes."""
+    run.click_button("Start", window)
+    run.gone(window, "the degas window")
+
+
+def degas_window_with(run, files):
+    """Unit 1 > Degas... with the files from Browse... of port 1 (one per
+    port from port 1 on) on its ports: the degas window, ready to start."""
     unit_command(run, "Degas...")
     window = document_window(run, r"^Degas\b(?! Units)", "the degas window")
     # While it is open the unit can start no evacuation or backfill: their
@@ -127,8 +139,7 @@ def start_degas(run, files):
         return shown if all(any(os.path.basename(f) in t for t in shown) for f in files) else None
     note("the degas window's ports: %s" % wait_for("the chosen files on the ports", rows))
     run.desktop.screenshot(os.path.join(run.desktop.work, "degas_window.png"))
-    run.click_button("Start", window)
-    run.gone(window, "the degas window")
+    return window
 
 
 # The demonstration unit walks a port through its stages, one every two

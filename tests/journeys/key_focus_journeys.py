@@ -16,7 +16,6 @@ halden_desktop.py); it checks the outcome on the screen and on disk.
 """
 
 import os
-import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))

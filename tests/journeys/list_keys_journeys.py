@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import analyzer_journeys  # noqa: E402
 import journeys  # noqa: E402
-from halden_desktop import (Failure, check, children, enabled, extents, name_of, note, role_of,  # noqa: E402
+from halden_desktop import (check, enabled, extents, name_of, note, role_of,  # noqa: E402
                             run_journey, showing, states, text_of, wait_for, walk)
 from gi.repository import Atspi  # noqa: E402
 

@@ -28,7 +28,7 @@ from analyzer_journeys import (add_demonstration_analyzer, default_sample_for_an
                                document_window, instrument_window, start_analysis)
 from schematic_journeys import (described, drawing_scale, ink_runs, menu_when_enabled, schematic,  # noqa: E402
                                 shown_box, wait_described)
-from degas_journeys import UNIT, add_demonstration_degas_unit, start_degas  # noqa: E402
+from degas_journeys import UNIT, add_demonstration_degas_unit, degas_window_with, press_start  # noqa: E402
 from degas_temperatures_journeys import heaters, schematic_of  # noqa: E402
 from service_journeys import script_window, service_engineer_settings  # noqa: E402
 from window_faults_journeys import scoped_menu_path  # noqa: E402
@@ -133,10 +133,11 @@ def watch_read_out(run, session, read_out):
         shot, _ = wait_for_picture(run.desktop, "%s drawn" % read_out.what, read_out.steady,
                                    os.path.join(session.work, name + "_before.png"))
         first = region_pixels(shot, read_out.region)
-        marks = [region_pixels(shot, r) for r in (read_out.steady, read_out.title_bar)]
+        guards = (read_out.steady, read_out.title_bar)
+        marks = [region_pixels(shot, r) for r in guards]
         before = read_out.reading()
         starts.append(before)
-        outcome = watch_once(run, session, read_out, name, first, marks, before, end)
+        outcome = watch_once(run, session, read_out, name, first, guards, marks, before, end)
         if outcome == "followed":
             return
         note("%s: another window came in front of it (watch %d)" % (read_out.what, len(starts)))
@@ -144,14 +145,42 @@ def watch_read_out(run, session, read_out):
               % (read_out.what, len(starts), starts))
 
 
-def watch_once(run, session, read_out, name, first, marks, before, end):
+def watch_from_before(run, session, read_out, begin, others):
+    """Watches a read-out of a window nobody touches through a run too
+    short to be caught once it has begun: the window is left where it is,
+    its read-out and the part of it that never changes uncovered (others(),
+    the windows the journey works in, may lie over the rest of it), its
+    picture is taken, and only then does begin() start the run; the watch
+    then goes on as in watch_read_out, told that another window came over
+    the read-out by the part that never changes."""
+    name = re.sub(r"\W+", "_", read_out.what).strip("_")
+    park_pointer(run, read_out.window)
+    for window in others():
+        x, y, w, h = extents(window)
+        over = [r for r in (read_out.region, read_out.steady)
+                if x < r[0] + r[2] and r[0] < x + w and y < r[1] + r[3] and r[1] < y + h]
+        check(not over, "%r at %s lies over %s of %s" % (name_of(window), (x, y, w, h), over, read_out.what))
+    shot, _ = wait_for_picture(run.desktop, "%s drawn" % read_out.what, read_out.steady,
+                               os.path.join(session.work, name + "_before.png"))
+    first = region_pixels(shot, read_out.region)
+    guards = (read_out.steady,)
+    marks = [region_pixels(shot, r) for r in guards]
+    before = read_out.reading()
+    begin()
+    park_pointer(run, read_out.window)
+    outcome = watch_once(run, session, read_out, name, first, guards, marks, before, time.monotonic() + WATCH_TIME)
+    check(outcome == "followed", "%s: another window came over it during the run" % read_out.what)
+
+
+def watch_once(run, session, read_out, name, first, guards, marks, before, end):
     """One watch (see watch_read_out): "followed", or "covered" when another
-    window came in front of the watched one."""
+    window came in front of the watched one (the pictures of the regions
+    guards, marks when it began, changed)."""
     readings = [before]
     path = os.path.join(session.work, name + "_after.png")
 
     def covered(shot):
-        return [region_pixels(shot, r) for r in (read_out.steady, read_out.title_bar)] != marks
+        return [region_pixels(shot, r) for r in guards] != marks
 
     def changed():
         run.must_live("watching " + read_out.what)
@@ -172,7 +201,7 @@ def watch_once(run, session, read_out, name, first, marks, before, end):
     note("%s: the window read %r, then %r" % (read_out.what, before, readings[-1]))
     last = [None]
     since = time.monotonic()
-    stale = "%s kept its picture while the window, in front and untouched, read %s (region %s of %s)"
+    stale = "%s kept its picture while the window, uncovered and untouched, read %s (region %s of %s)"
 
     def followed():
         shot = run.desktop.screenshot(os.path.join(session.work, name + "_now.png"))
@@ -233,9 +262,9 @@ def journey_analyzer_schematic_follows_run(session):
 
 def journey_degas_schematic_follows_run(session):
     """A new sample degassed on port 1 of the demonstration degas unit: its
-    instrument window, brought to the front from the Window menu and then
-    left alone, shows heater 1's values in its boxes as the schematic tells a
-    screen reader while the port heats."""
+    instrument window, left alone from before Start (the degas window over
+    its title bar only), shows heater 1's values in its boxes as the
+    schematic tells a screen reader while the port heats."""
     run = session.start()
     sample = save_and_close(run, new_sample(run))
     add_demonstration_degas_unit(run)
@@ -246,10 +275,13 @@ def journey_degas_schematic_follows_run(session):
     shot = run.desktop.screenshot(os.path.join(session.work, "degas_schematic.png"))
     check(screenshot_region_not_blank(shot, region), "heater 1's boxes %s are blank on the screen" % (region,))
     check(screenshot_region_not_blank(shot, labels), "the heaters' labels %s are blank on the screen" % (labels,))
-    start_degas(run, [sample])
+    # The demonstration unit heats the port for a few of its two-second
+    # stages only: the picture is taken before Start, with the degas window
+    # over the instrument window's title bar only.
+    degas = degas_window_with(run, [sample])
     reading = reading_of(lambda: schematic_of(run)[1], lambda node: heaters(node).get(1))
-    watch_read_out(run, session, ReadOut("heater 1's boxes", instrument, r"Instrument - " + UNIT, region, labels,
-                                         reading))
+    watch_from_before(run, session, ReadOut("heater 1's boxes", instrument, r"Instrument - " + UNIT, region, labels,
+                                            reading), lambda: press_start(run, degas), lambda: [degas])
 
 
 # ---------------------------------------------------------------------------
