@@ -10,12 +10,13 @@ halden_desktop.py); it checks the outcome on the screen and on disk.
 
 import os
 import re
+import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (STEP_DEADLINE, Atspi, Failure, check, checked, enabled, extents, name_of, note, role_of,  # noqa: E402
+from halden_desktop import (STEP_DEADLINE, Atspi, Failure, check, checked, children, enabled, extents, name_of, note, role_of,  # noqa: E402
                             run_journey, screenshot_region_not_blank, showing, states, text_of, wait_for, wait_for_picture,
                             walk)
 
@@ -722,7 +723,53 @@ def journey_menus_through_focus_moves(session):
     no_message(run)
 
 
+def crash_reports(session):
+    """The crash dumps (Log/*.dmp) and the crash note the program left in
+    its folder."""
+    log = session.path("Log")
+    dumps = [n for n in os.listdir(log) if n.lower().endswith(".dmp")] if os.path.isdir(log) else []
+    return dumps + [n for n in os.listdir(session.folder) if n.upper().endswith(".CRASH")]
+
+
+def journey_program_starts(session):
+    """The program as a user builds and lays it out: its first start shows
+    the main window with its menus, writes the default sample and offers an
+    analyzer; File > Exit ends it with status 0. Started again without any
+    display, it says so plainly and ends with status 1. No crash report is
+    left behind."""
+    run = session.start()
+    bar = run.find("menu bar", None, run.main_window())
+    menus = [name_of(node) for node in children(bar)]
+    note("menus: %s" % menus)
+    for menu in ("File", "Options", "Window", "Help"):
+        check(any(name.replace("&", "") == menu for name in menus), "no %s menu in the menu bar: %s" % (menu, menus))
+    wait_for("the default sample written at the first start", lambda: os.path.exists(session.path("halden.SMP")))
+    # On the screen: the main window and its menu bar drawn, not blank.
+    shot = os.path.join(session.work, "main-window.png")
+    for what, node in (("the main window", run.main_window()), ("its menu bar", bar)):
+        wait_for_picture(session.desktop, what, extents(node), shot,
+                         accept=lambda pixels: len(set(pixels[i:i + 3] for i in range(0, len(pixels), 3))) > 1)
+    run.menu("File", "Exit", may_end=True)
+    run.ended_with(0)
+    check(not crash_reports(session), "crash reports after File > Exit: %s" % crash_reports(session))
+    note("File > Exit: status 0")
+
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    try:
+        result = subprocess.run([session.executable], env=env, capture_output=True, text=True, timeout=STEP_DEADLINE,
+                                cwd=session.work)
+    except subprocess.TimeoutExpired:
+        raise Failure("without a display the program did not end within %g s" % STEP_DEADLINE)
+    said = result.stdout + result.stderr
+    check(result.returncode == 1, "without a display: status %s, not 1; it said:\n%s" % (result.returncode, said))
+    check("halden: no graphical display could be opened (DISPLAY=not set)" in said,
+          "without a display: no plain message; it said:\n%s" % said)
+    check(not crash_reports(session), "crash reports after a start without a display: %s" % crash_reports(session))
+    note("without a display: %s" % result.stderr.strip())
+
+
 JOURNEYS = {
+    "program_starts": journey_program_starts,
     "menus_through_focus_moves": journey_menus_through_focus_moves,
     "interactive_bet": journey_interactive_bet,
     "status_column": journey_status_column,
