@@ -157,10 +157,6 @@ public:
     // opens its audit log, the user menu is loaded and the frame's command
     // handlers are registered. True.
     virtual bool OnCreateSetup();
-    // Keeps the report-start list (the record, a value and the data-id and
-    // string-id pairs).
-    virtual void SetReportStartTypes(const SReportStartType* pRecord, DWORD nValue,
-                                     std::vector<std::pair<WORD, UINT>> pairs);
     // Enables and greys the frame's own menu items.
     virtual void DoSetupMenu();
     // Secured mode only: greys or enables whole menus.

@@ -96,18 +96,6 @@ bool HasExtensionOf(const CFileSpec& spec, WORD nDataId)
 
 // ---- installation ------------------------------------------------------------------------------
 
-void CMainFrameBase::SetReportStartTypes(const SReportStartType* pRecord, DWORD nValue,
-                                         std::vector<std::pair<WORD, UINT>> pairs)
-{
-    m_pReportStartType = pRecord;
-    m_nReportStartValue = nValue;
-    m_ReportStartPairs.insert(m_ReportStartPairs.end(), pairs.begin(), pairs.end());
-    if (m_pAppMenu != nullptr && !m_bReportStartRegistered) {
-        m_pAppMenu->AddHandler<EVT_MENU_COMMAND>(this, &CMainFrameBase::OnStartReport, ID_REPORT_START);
-        m_bReportStartRegistered = true;
-    }
-}
-
 void CMainFrameBase::SetReportStartHandler(void* pUserData, ReportStartHandlerFunc pHandler, DWORD nValue)
 {
     m_pReportStartData = pUserData;

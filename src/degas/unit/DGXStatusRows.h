@@ -104,7 +104,6 @@ public:
     const SRow& Row(int nPort) const { return m_Rows[static_cast<std::size_t>(nPort)]; }
     // Called after every change of a row (the view invalidates itself).
     void SetChanged(std::function<void(int nPort)> changed) { m_Changed = std::move(changed); }
-    void SetChannel(CComDGXOpFE* pChannel) { m_pChannel = pChannel; }
 
 private:
     bool Ask(UINT nId, int nPort) const;

@@ -116,7 +116,6 @@ public:
 
     const BYTE* GetStatus() const { return m_Status; }
     std::size_t GetSinkCount() const { return m_Sinks.GetCount(); }
-    void SetChannel(CComDGXManFE* pChannel) { m_pChannel = pChannel; }
 
     // Which items differ between two records (items 0 to 22).
     static std::array<bool, kReplayItems> Compare(const BYTE* pOld, const BYTE* pNew);

@@ -192,7 +192,6 @@ public:
     virtual int GetFrameHeight();
 
     const SWizConfMonKind& GetKind() const { return m_Kind; }
-    void SetUnit(std::shared_ptr<CWizConfMonUnit> pUnit) { m_Unit = std::move(pUnit); }
     void SetInstLog(std::shared_ptr<NInstLog::CInstLogBase> pLog) { m_InstLog = std::move(pLog); }
     const std::shared_ptr<NInstLog::CInstLogBase>& GetInstLog() const { return m_InstLog; }
     CCalibConfirmCancel* GetCancelQuestion() const { return m_pCancel.get(); }

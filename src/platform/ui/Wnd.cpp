@@ -398,11 +398,6 @@ CWnd* CWnd::GetOwner() const
     return ObjectOf(m_hWnd->owner ? m_hWnd->owner : m_hWnd->parent);
 }
 
-void CWnd::SetOwner(CWnd* owner)
-{
-    if (IsLive(m_hWnd)) m_hWnd->owner = owner ? owner->m_hWnd : nullptr;
-}
-
 CWnd* CWnd::GetParentFrame() const
 {
     if (!IsLive(m_hWnd)) return nullptr;

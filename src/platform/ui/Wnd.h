@@ -105,7 +105,6 @@ public:
     CWnd* GetDlgItem(int id) const;
     CWnd* GetParent() const;
     CWnd* GetOwner() const;
-    void SetOwner(CWnd* owner);
     CWnd* GetParentFrame() const;
     CWnd* GetTopLevelParent() const;
     CWnd* GetWindow(UINT relation) const;
