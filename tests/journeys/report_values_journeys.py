@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Report numbers a scientist reads as they are: heat of adsorption from
-samples of one temperature is refused in words instead of printed as 0; a
+samples of one temperature is refused in words instead of printed as 0, and
+a quantity adsorbed it leaves out is named with its reason; a
 point at p/p° = 0 has no Dubinin-Radushkevich value and stays out of the
 fit; the summary's single-point area names the pressure set for it.
 
@@ -20,11 +21,12 @@ import numpy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import analyzer_journeys  # noqa: E402
 import journeys  # noqa: E402
 import option_labels_journeys as labels  # noqa: E402
 import report_reasons_journeys as reports  # noqa: E402
-from halden_desktop import (check, name_of, note, role_of, run_journey, showing, text_of, wait_for,  # noqa: E402
-                            walk)
+from halden_desktop import (check, enabled, extents, name_of, note, role_of, run_journey, showing,  # noqa: E402
+                            text_of, wait_for, wait_for_picture, walk)
 
 # Avogadro's number, the nitrogen molecule's cross-section (nm²) and the
 # molar volume of an ideal gas at standard conditions (cm³).
@@ -93,6 +95,138 @@ def journey_hoa_one_temperature(session):
     note("the dialog stays with its samples (%s)" % shot)
     run.click_button("Cancel", dialog)
     run.gone(dialog, "the heat-of-adsorption dialog")
+
+
+# ---------------------------------------------------------------------------
+# A quantity adsorbed left out of the heat of adsorption is named with its reason
+
+
+def tick_cell(run, session, dialog, row_name, column_name):
+    """Clicks the check box of a sample's row in a quantity's column of the
+    heat-of-adsorption dialog's sample list and waits until the cell is
+    drawn otherwise than before (the check marks are drawn, not told)."""
+    cells = run.find_all("table cell", None, dialog)
+    row = next((c for c in cells if text_of(c) == row_name), None)
+    column = next((h for h in run.find_all("table column header", None, dialog) if name_of(h) == column_name), None)
+    check(row is not None and column is not None, "the sample list has no cell for %s at %s" % (row_name, column_name))
+    y = extents(row)[1]
+    x = extents(column)[0]
+    cell = next(c for c in cells if extents(c)[0] == x and extents(c)[1] == y)
+    box = extents(cell)
+    shot = os.path.join(session.work, "tick.png")
+    _, before = wait_for_picture(run.desktop, "the cell drawn", box, shot)
+    run.click(cell, offset=(10, box[3] // 2))
+    wait_for_picture(run.desktop, "the cell's check mark changed", box, shot, accept=lambda pixels: pixels != before)
+
+
+def journey_hoa_left_out_named(session):
+    """Three samples entered, two at the default analysis temperature 77.300
+    K and one at 87.300 K, chosen in the heat-of-adsorption dialog with the
+    quantities 60, 70 and 80, 80 unticked for the 87.300 K sample; the
+    report written to a text file: it prints heats for 60 and 70 and a line
+    that names 80 as left out with its reason, the fit that failed on two
+    samples of one temperature (before, 80 was left out without a word)."""
+    run = session.start()
+    # Two isotherms at 77.300 K; the warmer sample needs three times the
+    # pressure for the same quantities.
+    isotherms = [(77.3, journeys.ISOTHERM), (77.3, [(p, round(q * 1.1, 2)) for p, q in journeys.ISOTHERM]),
+                 (87.3, [(round(p * 3, 3), q) for p, q in journeys.ISOTHERM])]
+    first = entered_sample(run, session, isotherms[0][1], "zeolite-a.TXT")
+    second = entered_sample(run, session, isotherms[1][1], "zeolite-b.TXT")
+    frame, path = journeys.entered_sample_with_isotherm(run, session, isotherms[2][1], "zeolite-c.TXT")
+    run.click_button(re.compile(r"^p° and Temperature\.\.\.$"), frame)
+    window = run.find("frame", re.compile(r"^p° and Temperature$"), what="the p° and Temperature window")
+    run.set_text(journeys.field_after(run, window, "Bath temperature:"), "87.300")
+    run.key("Tab")
+    wait_for("87.300 typed", lambda: text_of(journeys.field_after(run, window, "Bath temperature:")) == "87.300")
+    run.click_button("OK", window)
+    run.gone(window, "the p° and Temperature window")
+    journeys.save_and_close(run, frame)
+    third = os.path.basename(path)
+    note("the third sample %s at 87.300 K" % third)
+
+    run.menu("Options", "Heat of Adsorption Report...")
+    dialog = run.dialog("Heat of Adsorption")
+    run.click_button("Add Samples...", dialog)
+    journeys.choose_files(run, "Add Samples", [first, second, third])
+    names = [os.path.splitext(n)[0] for n in (first, second, third)]
+    wait_for("the three samples in the dialog's list", lambda: all(
+        any(text_of(c) == n for c in run.find_all("table cell", None, dialog)) for n in names))
+    run.click_button("Quantities...", dialog)
+    quantities = run.dialog("Quantities Adsorbed")
+    run.click_button("Range...", quantities)
+    span = run.dialog("Range of Quantities")
+    for label, value in (("Start:", "60"), ("End:", "80"), ("Number of points:", "3")):
+        run.set_text(journeys.field_after(run, span, label), value)
+    run.click_button("OK", span)
+    run.gone(span, "the range dialog")
+    run.click_button("OK", quantities)
+    run.gone(quantities, "the quantity list")
+    wait_for("the column of 80", lambda: any(name_of(h) == "80.0000"
+                                             for h in run.find_all("table column header", None, dialog)))
+    temperatures = [text_of(c) for c in run.find_all("table cell", None, dialog) if re.match(r"^[0-9]+\.[0-9]{3}$",
+                                                                                             text_of(c))]
+    note("the samples' temperatures in the dialog: %s" % temperatures)
+    check(temperatures == ["77.300", "77.300", "87.300"], "the dialog lists the temperatures %s" % temperatures)
+    tick_cell(run, session, dialog, names[2], "80.0000")
+
+    # The report to a text file.
+    run.click(run.find("check box", "File", dialog))
+    combo = journeys.field_after(run, dialog, "Format:")
+    wait_for("the format list enabled", lambda: enabled(combo))
+    run.click(combo)
+    run.click(run.find("list item", reports.TXT, combo))
+    wait_for("the text format chosen", lambda: text_of(journeys.field_after(run, dialog, "Format:")) == reports.TXT)
+    folder = text_of(journeys.field_after(run, dialog, "Folder:"))
+    written = os.path.join(folder, "HOAReport.TXT")
+    check(not os.path.exists(written), "%s exists before the report" % written)
+    shot = run.desktop.screenshot(os.path.join(session.work, "hoa-dialog.png"))
+    note("80 unticked for %s; the report goes to %s (%s)" % (names[2], written, shot))
+    run.click_button("Report", dialog)
+    run.gone(dialog, "the heat-of-adsorption dialog")
+    journeys.no_message(run)
+    wait_for("the text report", lambda: os.path.isfile(written) and os.path.getsize(written) > 0)
+    text = analyzer_journeys.report_text(written)
+    with open(os.path.join(session.work, "HOAReport.txt"), "w") as f:
+        f.write(text)
+    note("the report:\n" + text)
+
+    # The marks the report was made with, as the dialog kept them.
+    with open(session.path("hoastate"), encoding="latin-1") as f:
+        state = f.read().splitlines()
+    marks = [line.split()[1:] for line in state if re.match(r"^[0-9.]+( [01]){3}$", line)]
+    note("the marks kept: %s" % marks)
+    check(marks == [["1", "1", "1"], ["1", "1", "1"], ["1", "1", "0"]],
+          "the report was not made with 80 unticked for the 87.300 K sample alone: %s" % marks)
+
+    # The table: rows of 60 and 70 with a heat each, none of 80.
+    rows = {}
+    for line in text.splitlines():
+        fields = line.split()
+        if len(fields) == 5 and all(re.match(r"^-?[0-9]+\.[0-9]+$", f) for f in fields):
+            rows[fields[0]] = fields
+    note("the isostere rows: %s" % rows)
+    check(sorted(rows) == ["60.0000", "70.0000"], "the table's isostere rows are %s, not those of 60 and 70" % rows)
+    # The heats as numpy fits ln p against 1/T, each isotherm followed by
+    # straight lines between its points (the program follows a smooth curve
+    # through them: a few hundredths of a kJ/mol apart here).
+    for quantity, row in sorted(rows.items()):
+        target = float(quantity)
+        x = [1.0 / t for t, _ in isotherms]
+        y = [math.log(numpy.interp(target, [q for _, q in points], [p for p, _ in points]) * 760.0)
+             for _, points in isotherms]
+        heat = -0.00831441 * numpy.polyfit(x, y, 1)[0]
+        note("%s: the report's heat %s kJ/mol, numpy's %.3f" % (quantity, row[3], heat))
+        check(abs(float(row[3]) - heat) <= 0.15, "the heat at %s is %s kJ/mol, numpy gives %.3f"
+              % (quantity, row[3], heat))
+    # The line that names 80 and why.
+    named = [line.strip() for line in text.splitlines() if "80.0000" in line]
+    note("the lines naming 80: %s" % named)
+    check(named, "the report prints heats for 60 and 70 and does not name the quantity 80 that it leaves out "
+          "(the report is above)")
+    check(any("left out" in line and "fit failed" in line and "one temperature, 77.300 K" in line
+              for line in named),
+          "the report names 80 without its reason, the fit that failed on two samples of 77.300 K: %s" % named)
 
 
 # ---------------------------------------------------------------------------
@@ -237,6 +371,7 @@ def journey_po_and_capacity_labels(session):
 JOURNEYS = {
     "po_and_capacity_labels": journey_po_and_capacity_labels,
     "hoa_one_temperature": journey_hoa_one_temperature,
+    "hoa_left_out_named": journey_hoa_left_out_named,
     "dr_zero_point": journey_dr_zero_point,
     "summary_single_point": journey_summary_single_point,
 }

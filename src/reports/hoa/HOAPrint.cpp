@@ -9,6 +9,7 @@
 #include "core/UnitTables.h"
 #include "reports/framework/OverlayStyle.h"
 #include "reports/framework/ReportPrintText.h"
+#include "reports/framework/ReportType.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphAxisData.h"
 #include "reports/model/RSGraphCurveData.h"
@@ -70,7 +71,8 @@ void RightColumn(CReportColumnTable& table, int c, const CStr& heading, const SN
     }
 }
 
-void BuildTablePage(const CHOAReport& report, CReportModel& model, CReportTypeData& page, CReportDataItemBase* pAfter)
+CReportDataItemBase* BuildTablePage(const CHOAReport& report, CReportModel& model, CReportTypeData& page,
+                                    CReportDataItemBase* pAfter)
 {
     CReportColumnTable table(&page, pAfter, CStr(IDS_HOA_TABLE_PAGE), 5, kLeft, kRight, model);
     RightColumn(table, 0, Formatted(IDS_QUANTITY_COLUMN, UnitLabel(GasAmountAdsorbed_T::Instance())),
@@ -86,6 +88,7 @@ void BuildTablePage(const CHOAReport& report, CReportModel& model, CReportTypeDa
         table.AppendDouble(3, Display<DHeatOfAdsorption>(iso.GetHeat()));
         table.AppendDouble(4, Display<DHeatOfAdsorption>(iso.GetHeatError()));
     }
+    return &table.GetTableData();
 }
 
 CReportGraphData& NewGraph(CReportTypeData& page, CReportDataItemBase* pAfter, UINT nTitle, const CStr& xCaption,
@@ -118,8 +121,8 @@ void StyleCurve(CRSGraphCurveData& curve)
     curve.Show();
 }
 
-void BuildIsostereGraph(const CHOAReport& report, CReportModel& model, CReportTypeData& page,
-                        CReportDataItemBase* pAfter)
+CReportDataItemBase* BuildIsostereGraph(const CHOAReport& report, CReportModel& model, CReportTypeData& page,
+                                        CReportDataItemBase* pAfter)
 {
     CReportGraphData& graph = NewGraph(page, pAfter, IDS_HOA_ISOSTERE_PAGE, CStr(IDS_INVERSE_T_AXIS),
                                        Formatted(IDS_LN_P_AXIS, UnitLabel(GasPressure_T::Instance())));
@@ -155,9 +158,11 @@ void BuildIsostereGraph(const CHOAReport& report, CReportModel& model, CReportTy
         line.SetLineStyle(0);
         line.Show();
     }
+    return &graph;
 }
 
-void BuildHeatGraph(const CHOAReport& report, CReportModel& model, CReportTypeData& page, CReportDataItemBase* pAfter)
+CReportDataItemBase* BuildHeatGraph(const CHOAReport& report, CReportModel& model, CReportTypeData& page,
+                                    CReportDataItemBase* pAfter)
 {
     CReportGraphData& graph =
         NewGraph(page, pAfter, IDS_HOA_HEAT_PAGE, Formatted(IDS_QUANTITY_AXIS, UnitLabel(GasAmountAdsorbed_T::Instance())),
@@ -172,9 +177,41 @@ void BuildHeatGraph(const CHOAReport& report, CReportModel& model, CReportTypeDa
     CRSGraphCurveData& curve =
         graph.AddCurve(CStr(IDS_HEAT_CURVE), &x, CReportGraphData::kXAxis, &y, CReportGraphData::kLeftAxis);
     StyleCurve(curve);
+    return &graph;
+}
+
+// The quantities left out of the report, each on a line of its own, under
+// a heading, below the page's last item.
+void AddLeftOutNote(const CHOAReport& report, CReportTypeData& page, CReportDataItemBase* pAfter)
+{
+    if (report.GetLeftOut().empty())
+        return;
+    CReportDataItemBase* pLast = AddReportNoteItem(page, CStr(IDS_HOA_LEFT_OUT), pAfter);
+    for (const SHOALeftOut& leftOut : report.GetLeftOut())
+        pLast = AddReportNoteItem(page, HOALeftOutText(leftOut), pLast);
 }
 
 } // namespace
+
+CStr HOALeftOutText(const SHOALeftOut& leftOut)
+{
+    CStr quantity;
+    DVolumeAds(leftOut.dQuantity).FormatWithUnits(quantity, 0);
+    switch (leftOut.reason) {
+    case EHOALeftOut::NotReached:
+        return FormatToStr(MakeFormatFromId(IDS_HOA_LEFT_OUT_NOT_REACHED) % quantity %
+                           static_cast<unsigned>(leftOut.nPoints) % static_cast<unsigned>(leftOut.nChecked));
+    case EHOALeftOut::OneTemperature: {
+        CStr temperature;
+        DBathTemp(leftOut.dTemperature).FormatWithUnits(temperature, 0);
+        return FormatToStr(MakeFormatFromId(IDS_HOA_LEFT_OUT_ONE_TEMPERATURE) % quantity %
+                           static_cast<unsigned>(leftOut.nPoints) % temperature);
+    }
+    case EHOALeftOut::NotShared:
+        break;
+    }
+    return FormatToStr(MakeFormatFromId(IDS_HOA_LEFT_OUT_NOT_SHARED) % quantity);
+}
 
 SHOAHeaderInfo MakeHOAHeaderInfo(const CHOADefinition& def, const CStr& programName, const CStr& userName)
 {
@@ -200,18 +237,25 @@ std::unique_ptr<CReportModel> BuildHOAReportModel(const CHOAReport& report, cons
     if (def.m_wDestination == CHOADefinition::DEST_SCREEN)
         pModel->SetTitle(CStr(IDS_HOA_TITLE));
     static constexpr UINT kPageTitles[3] = {IDS_HOA_TABLE_PAGE, IDS_HOA_ISOSTERE_PAGE, IDS_HOA_HEAT_PAGE};
+    bool bFirst = true;
     for (int i = 0; i < 3; ++i) {
         if (def.m_awPages[i] == 0)
             continue;
         CReportTypeData& page = pModel->AddPage(CStr(kPageTitles[i]));
         CReportDataItemBase* pHeader = page.AddItem(kHeaderKind);
         FillHeader(pHeader, header);
+        CReportDataItemBase* pLast = nullptr;
         if (i == 0)
-            BuildTablePage(report, *pModel, page, pHeader);
+            pLast = BuildTablePage(report, *pModel, page, pHeader);
         else if (i == 1)
-            BuildIsostereGraph(report, *pModel, page, pHeader);
+            pLast = BuildIsostereGraph(report, *pModel, page, pHeader);
         else
-            BuildHeatGraph(report, *pModel, page, pHeader);
+            pLast = BuildHeatGraph(report, *pModel, page, pHeader);
+        // The quantities without a heat are named once, where the report
+        // begins.
+        if (bFirst)
+            AddLeftOutNote(report, page, pLast);
+        bFirst = false;
     }
     return pModel;
 }

@@ -102,15 +102,37 @@ bool CHOAReport::Calculate(IHOASampleSource& source)
     }
     // An isostere whose points all lie at one temperature has no slope and
     // so no heat: it is left out like one of fewer than 2 points, never
-    // reported as a heat of 0.
+    // reported as a heat of 0. Every quantity left out is noted with its
+    // reason, so that the report can name it. The isosteres were built in
+    // the order of the quantities that two or more samples check.
     std::vector<CHOAIsostere> kept;
     bool bUnfitted = false;
-    for (CHOAIsostere& isostere : m_isosteres) {
-        if (isostere.GetPointCount() < 2)
+    m_leftOut.clear();
+    std::size_t nIsostere = 0;
+    for (std::size_t k = 0; k < m_setup.GetQuantityCount(); ++k) {
+        SHOALeftOut out;
+        out.dQuantity = m_setup.GetQuantity(k);
+        for (std::size_t i = 0; i < m_setup.GetSampleCount(); ++i)
+            out.nChecked += m_setup.IsSelected(i, k) ? 1 : 0;
+        if (!m_setup.IsQuantityShared(k) || nIsostere >= m_isosteres.size()) {
+            out.reason = EHOALeftOut::NotShared;
+            m_leftOut.push_back(out);
             continue;
+        }
+        CHOAIsostere& isostere = m_isosteres[nIsostere++];
+        out.nPoints = isostere.GetPointCount();
+        if (isostere.GetPointCount() < 2) {
+            out.reason = EHOALeftOut::NotReached;
+            m_leftOut.push_back(out);
+            continue;
+        }
         isostere.Fit();
         if (isostere.GetFit().m_bValid == 0) {
+            // The line fit fails only when its points share one x, 1/T.
             bUnfitted = true;
+            out.reason = EHOALeftOut::OneTemperature;
+            out.dTemperature = 1.0 / isostere.GetPoint(0).x;
+            m_leftOut.push_back(out);
             continue;
         }
         kept.push_back(std::move(isostere));

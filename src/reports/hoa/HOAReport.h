@@ -30,6 +30,24 @@ inline constexpr UINT IDS_HOA_NOT_INVERTED = 9121;    // the path
 // Every isostere of 2 or more points has them all at one temperature.
 inline constexpr UINT IDS_HOA_ONE_TEMPERATURE = 9125;
 
+// Why a quantity adsorbed of the set-up has no heat in a report.
+enum class EHOALeftOut {
+    NotShared,      // fewer than two samples have it checked
+    NotReached,     // checked by two or more, but fewer than two of them give a pressure for it
+    OneTemperature, // the fit failed: its points all lie at one analysis temperature
+};
+
+// A quantity adsorbed left out of a report, and why: the number of samples
+// that check it, the number of points its isostere got (the samples that
+// gave a pressure for it) and, for OneTemperature, that temperature (K).
+struct SHOALeftOut {
+    double dQuantity = 0.0;
+    EHOALeftOut reason = EHOALeftOut::NotShared;
+    std::size_t nChecked = 0;
+    std::size_t nPoints = 0;
+    double dTemperature = 0.0;
+};
+
 // One sample of a report: its file, temperature (K) and the quantities it
 // checks, in the order of the set-up's list.
 class CHOASampleData {
@@ -138,12 +156,14 @@ public:
     // dropped for their one temperature, else IDS_HOA_NO_ISOSTERE) or the
     // set-up lists fewer than 2 samples (IDS_HOA_TOO_FEW_SAMPLES); GetError
     // tells which. The skipped samples' messages are in GetMessages, in the
-    // order they arose.
+    // order they arose; every quantity of the set-up without an isostere
+    // in the end is in GetLeftOut, in the order of the set-up's list.
     virtual bool Calculate(IHOASampleSource& source);
 
     const std::vector<CHOASampleData>& GetSamples() const { return m_samples; }
     const std::vector<CHOAIsostere>& GetIsosteres() const { return m_isosteres; }
     const std::vector<SHOAMessage>& GetMessages() const { return m_messages; }
+    const std::vector<SHOALeftOut>& GetLeftOut() const { return m_leftOut; }
     UINT GetError() const { return m_nError; }
     const IHOASetup& GetSetup() const { return m_setup; }
 
@@ -156,5 +176,6 @@ private:
     std::vector<CHOASampleData> m_samples;
     std::vector<CHOAIsostere> m_isosteres;
     std::vector<SHOAMessage> m_messages;
+    std::vector<SHOALeftOut> m_leftOut;
     UINT m_nError = 0;
 };

@@ -109,11 +109,64 @@ void PrintHeatOfAdsorption(SReportOutputRun& run)
         }
         // The dialog wrote its state after each report.
         EXPECT_TRUE(fs::exists(folder / "hoastate"));
+        // Every quantity has its isostere: none is named as left out.
+        EXPECT_EQ(text.find(ResourceText(IDS_HOA_LEFT_OUT)), std::string::npos) << text;
+    };
+}
+
+// Two samples at 273.15 K and one at 298.15 K, 700 unticked for the warm
+// one: the report names 700 below the table, in the text and on the page,
+// and gives the heats of 300 and 500.
+void PrintHeatOfAdsorptionLeftOut(SReportOutputRun& run)
+{
+    const fs::path samples = run.folder / "left-out";
+    auto source = std::make_shared<CHenrySource>();
+    run.keep = source;
+    CHOADefinition def("Butane on BAX 1500", "");
+    def.m_quantities = {300.0, 500.0, 700.0};
+    for (const fs::path& sample : {samples / "273.15.SMP", samples / "second" / "273.15.SMP", samples / "298.15.SMP"}) {
+        fs::create_directories(sample.parent_path());
+        halden::test::WriteFileText(sample, "x");
+        def.AddSample(sample.string(), std::stod(sample.stem().string()), sample.stem() == "298.15" ? "110" : "111");
+    }
+    const fs::path file = run.folder / "left-out.HOA";
+    ASSERT_EQ(SaveDefinitionFile(file.string(), def), 0);
+    for (WORD format : {EXPORT_FILE_PDF, EXPORT_FILE_TXT}) {
+        CHOAReportEditor dlg(run.pMain, run.pMain);
+        dlg.SetProgramFolder(run.folder.string() + "/", false);
+        dlg.Init();
+        dlg.SetSampleSource(source.get());
+        ASSERT_TRUE(dlg.LoadDefinitionPath(CStr::FromUtf8(file.string())));
+        dlg.GetReportDest().SetKind(REPORT_DEST_FILE);
+        dlg.GetReportDest().SetFormat(format);
+        ASSERT_TRUE(dlg.RunReport());
+        platform::PumpMessages();
+    }
+    run.pdf = samples / "HOAReport.PDF";
+    run.text = samples / "HOAReport.TXT";
+    run.stem = "hoa-left-out";
+    const std::string line = "700.0000 cm³/g STP: left out: the fit failed, its 2 samples were all measured at one "
+                             "temperature, 273.150 K.";
+    run.inText = {ResourceText(IDS_HOA_LEFT_OUT), line};
+    run.inPdf = run.inText;
+    run.nPages = 3;
+    run.check = [](CRSysView*, const std::string& text, const std::string& pdfText) {
+        // The rows of 300 and 500 with their heat, none of 700.
+        for (const std::string& out : {pdfText, text}) {
+            EXPECT_NE(out.find("300.0000"), std::string::npos) << out;
+            EXPECT_NE(out.find("500.0000"), std::string::npos) << out;
+            EXPECT_NE(out.find("20.000"), std::string::npos) << out;
+        }
+        std::size_t n = 0;
+        for (std::size_t at = text.find("700.0000"); at != std::string::npos; at = text.find("700.0000", at + 1))
+            ++n;
+        EXPECT_EQ(n, 1u) << text;
     };
 }
 
 const std::vector<SReportOutputCase> kHeatOfAdsorptionRows = {
     {"HeatOfAdsorption", {}, PrintHeatOfAdsorption},
+    {"HeatOfAdsorptionLeftOut", {}, PrintHeatOfAdsorptionLeftOut},
 };
 
 TEST_P(ReportOutputTable, IsWrittenAsTheUserMeetsIt) { RunReportOutput(GetParam()); }
