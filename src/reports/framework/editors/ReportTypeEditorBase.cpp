@@ -9,6 +9,12 @@ CReportTypeEditorBase::CReportTypeEditorBase(UINT nFormId, CContainer* pFrame, C
 {
 }
 
+CReportTypeEditorBase::CReportTypeEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type,
+                                             CDataContainer& edited)
+    : CZVIEditor(nFormId, pFrame, &edited, type.GetHub(), nullptr), m_editedType(type)
+{
+}
+
 void CReportTypeEditorBase::Finish()
 {
     AttachFields();

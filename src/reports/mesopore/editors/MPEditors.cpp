@@ -49,10 +49,16 @@ CMPEditorBase::CMPEditorBase(UINT nFormId, CContainer* pFrame, CMPMethodReportTy
 {
 }
 
+CMPEditorBase::CMPEditorBase(UINT nFormId, CContainer* pFrame, CMPMethodReportType& type, CDataContainer& edited)
+    : CReportTypeEditorBase(nFormId, pFrame, type, edited), m_type(type)
+{
+}
+
 // ---- main editor ----------------------------------------------------------------------------------------
 
 CMPEditor::CMPEditor(CMPMethodReportType& type, CContainer* pFrame) : CMPEditorBase(IDD_MP_OPTIONS, pFrame, type)
 {
+    SnapshotObject();
     // The form offers Halsey and Harkins-Jura alone.
     if (type.m_nEquation > 1)
         type.m_nEquation = 0;
@@ -67,6 +73,12 @@ CMPEditor::CMPEditor(CMPMethodReportType& type, CContainer* pFrame) : CMPEditorB
     m_pList->AddHandler<EVT_CHECK>(this, &CMPEditor::OnCheck, IDC_MP_LIST);
     m_pList->AddHandler<EVT_DBLCLK>(this, &CMPEditor::OnOpen, IDC_MP_LIST);
     Finish();
+    FillList();
+}
+
+void CMPEditor::RefreshFromInterface()
+{
+    CMPEditorBase::RefreshFromInterface();
     FillList();
 }
 
@@ -193,11 +205,12 @@ int CMPEditor::OnPressures(zEvent* /*pEvt*/)
 // ---- columns ------------------------------------------------------------------------------------------------
 
 CMPColumnEditor::CMPColumnEditor(CMPMethodReportType& type, CContainer* pFrame)
-    : CMPEditorBase(IDD_MP_COLUMNS, pFrame, type)
+    : CMPEditorBase(IDD_MP_COLUMNS, pFrame, type, type.m_Columns)
 {
+    SnapshotObject();
+    LoadKinds();
     for (int c = 2; c < 6; ++c) {
         const std::size_t k = static_cast<std::size_t>(c - 2);
-        m_aKinds[k] = type.m_Columns.GetColumn(static_cast<WORD>(c)).GetKindWord();
         const UINT nID = IDC_MP_COLUMN_BASE + static_cast<UINT>(c);
         m_aCombos[k] = Add(new CZVComboBoxTypedField<int>(nID, &m_aKinds[k]));
         m_aCombos[k]->AddHandler<EVT_SELCHANGE>(this, &CMPColumnEditor::OnSelect, nID);
@@ -207,6 +220,21 @@ CMPColumnEditor::CMPColumnEditor(CMPMethodReportType& type, CContainer* pFrame)
     if (IsLocked())
         for (auto* pCombo : m_aCombos)
             pCombo->Enable(false);
+}
+
+void CMPColumnEditor::LoadKinds()
+{
+    for (int c = 2; c < 6; ++c)
+        m_aKinds[static_cast<std::size_t>(c - 2)] = m_type.m_Columns.GetColumn(static_cast<WORD>(c)).GetKindWord();
+}
+
+void CMPColumnEditor::RefreshFromInterface()
+{
+    CMPEditorBase::RefreshFromInterface();
+    LoadKinds();
+    for (auto* pCombo : m_aCombos)
+        if (pCombo->GetSafeHwnd() != nullptr)
+            pCombo->UpdateFromValue();
 }
 
 void CMPColumnEditor::FillCombos()
@@ -260,11 +288,12 @@ std::vector<int> CMPPlotEditor::OverlayChoices(int nKind)
 }
 
 CMPPlotEditor::CMPPlotEditor(CMPMethodReportType& type, int nPlot, CMPEditor* pMain, CContainer* pFrame)
-    : CMPEditorBase(IDD_MP_PLOT, pFrame, type),
+    : CMPEditorBase(IDD_MP_PLOT, pFrame, type, type.m_aPlots[static_cast<std::size_t>(std::clamp(nPlot, 0, 3))]),
       m_plot(type.m_aPlots[static_cast<std::size_t>(std::clamp(nPlot, 0, 3))]),
       m_nPlot(std::clamp(nPlot, 0, 3)),
       m_pMain(pMain)
 {
+    SnapshotObject();
     m_pLine = Add(new CZVCheckField(IDC_MP_LINE, reinterpret_cast<WORD*>(&m_plot.SelectFlag(0))));
     m_pMarkers = Add(new CZVCheckField(IDC_MP_MARKERS, reinterpret_cast<WORD*>(&m_plot.SelectFlag(1))));
     m_pLine->AddHandler<EVT_CLICK>(this, &CMPPlotEditor::OnDrawCheck, IDC_MP_LINE);
@@ -319,6 +348,22 @@ void CMPPlotEditor::FillOverlays()
                              static_cast<MPOverlayEnum>(candidate));
     if (m_pOverlay->GetSafeHwnd() != nullptr)
         m_pOverlay->UpdateFromValue();
+}
+
+void CMPPlotEditor::RefreshFromInterface()
+{
+    // The combos show the plot read back; they store nothing meanwhile.
+    const bool bKindCommits = m_pKind->IsAutoCommit();
+    const bool bOverlayCommits = m_pOverlay->IsAutoCommit();
+    m_pKind->SetAutoCommit(false);
+    m_pOverlay->SetAutoCommit(false);
+    CMPEditorBase::RefreshFromInterface();
+    FillOverlays();
+    ShowKindUnits();
+    m_pKind->SetAutoCommit(bKindCommits);
+    m_pOverlay->SetAutoCommit(bOverlayCommits);
+    if (m_pMain != nullptr)
+        m_pMain->FillList();
 }
 
 int CMPPlotEditor::OnDrawCheck(zEvent* pEvt)

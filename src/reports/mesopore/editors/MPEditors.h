@@ -8,6 +8,12 @@
 // (11042) with one plot's drawing checks, kind, overlay and axis ranges.
 // Every field is disabled while the program runs for a restricted user
 // ("RestrictUser"); in the secured mode the read-only rules apply.
+//
+// Each editor keeps what it edits as it was when it opened (a snapshot:
+// the report's settings for CMPEditor, its own record for the column and
+// plot editors), so that its window's Cancel drops the changes made in it;
+// the option window's Cancel drops those made in the windows it opened as
+// well.
 #include <array>
 #include <vector>
 
@@ -58,6 +64,8 @@ enum : UINT {
 class CMPEditorBase : public CReportTypeEditorBase {
 public:
     CMPEditorBase(UINT nFormId, CContainer* pFrame, CMPMethodReportType& type);
+    // An editor of one record of the settings (the columns, a plot).
+    CMPEditorBase(UINT nFormId, CContainer* pFrame, CMPMethodReportType& type, CDataContainer& edited);
     CMPMethodReportType& GetReportType() const { return m_type; }
 
 protected:
@@ -79,6 +87,8 @@ public:
     // Opens the editor of sub-report s (0 the columns, 1 to 4 a plot).
     void OpenSubReportEditor(int s);
     CZVCheckListBoxField* GetList() const { return m_pList; }
+    // The settings as they were when the editor opened, the list too.
+    void RefreshFromInterface() override;
 
 private:
     CZVCheckListBoxField* m_pList = nullptr;
@@ -93,8 +103,12 @@ public:
     void FillCombos();
     void OnUnitsChanged() override;
     int GetKindOf(int nColumn) const { return m_aKinds[static_cast<std::size_t>(nColumn - 2)]; }
+    // The columns as they were when the editor opened, in the combos too.
+    void RefreshFromInterface() override;
 
 private:
+    void LoadKinds();
+
     std::array<int, 4> m_aKinds{};
     std::array<CZVComboBoxTypedField<int>*, 4> m_aCombos{};
 };
@@ -110,6 +124,9 @@ public:
     int GetPlotIndex() const { return m_nPlot; }
     CZVNumericEditField<double>* GetYField(int i) const { return i == 0 ? m_pYMin : m_pYMax; }
     CZVComboBoxTypedField<int>* GetKindCombo() const { return m_pKind; }
+    // The plot as it was when the editor opened: its kind's overlays, units
+    // and caption, and its entry in the main editor's list.
+    void RefreshFromInterface() override;
 
 private:
     // The caption (strings 7437 to 7440 by kind, with the pore-width unit)

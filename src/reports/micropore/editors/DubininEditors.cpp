@@ -70,11 +70,18 @@ CDubininEditorBase::CDubininEditorBase(UINT nFormId, CContainer* pFrame, CDubini
 {
 }
 
+CDubininEditorBase::CDubininEditorBase(UINT nFormId, CContainer* pFrame, CDubininReportType& type,
+                                       CDataContainer& edited)
+    : CReportTypeEditorBase(nFormId, pFrame, type, edited), m_type(type)
+{
+}
+
 // ---- options ------------------------------------------------------------------------------------------------
 
 DubininEditor::DubininEditor(CDubininReportType& type, CContainer* pFrame, UINT nFormId)
     : CDubininEditorBase(nFormId, pFrame, type)
 {
+    SnapshotObject();
     m_pRadushkevich = Add(new CZVCheckField(IDC_DUB_RADUSHKEVICH, &type.m_wRadushkevich));
     m_pAstakhov = Add(new CZVCheckField(IDC_DUB_ASTAKHOV, &type.m_wAstakhov));
     m_pRadushkevich->AddHandler<EVT_CLICK>(this, &DubininEditor::OnMethod, IDC_DUB_RADUSHKEVICH);
@@ -103,6 +110,12 @@ DubininEditor::DubininEditor(CDubininReportType& type, CContainer* pFrame, UINT 
     auto* pPressures = Add(new CZVButtonField(IDC_DUB_PRESSURES));
     pPressures->AddHandler<EVT_CLICK>(this, &DubininEditor::OnPressures, IDC_DUB_PRESSURES);
     Finish();
+    FillList();
+}
+
+void DubininEditor::RefreshFromInterface()
+{
+    CDubininEditorBase::RefreshFromInterface();
     FillList();
 }
 
@@ -228,10 +241,11 @@ void DubininEditor::OpenSubEditor(int nItem)
 // ---- columns -------------------------------------------------------------------------------------------------
 
 DubininColumnEditor::DubininColumnEditor(CDubininReportType& type, CContainer* pFrame)
-    : CDubininEditorBase(IDD_DUB_COLUMNS, pFrame, type)
+    : CDubininEditorBase(IDD_DUB_COLUMNS, pFrame, type, type.m_Columns)
 {
+    SnapshotObject();
+    LoadKinds();
     for (std::size_t c = 0; c < m_aCombos.size(); ++c) {
-        m_aKinds[c] = type.m_Columns.GetColumn(static_cast<WORD>(c)).GetKindWord();
         const UINT nID = IDC_DUB_COLUMN_BASE + static_cast<UINT>(c);
         m_aCombos[c] = Add(new CZVComboBoxTypedField<int>(nID, &m_aKinds[c]));
         m_aCombos[c]->AddHandler<EVT_SELCHANGE>(this, &DubininColumnEditor::OnSelect, nID);
@@ -241,6 +255,21 @@ DubininColumnEditor::DubininColumnEditor(CDubininReportType& type, CContainer* p
     if (IsLocked())
         for (auto* pCombo : m_aCombos)
             pCombo->Enable(false);
+}
+
+void DubininColumnEditor::LoadKinds()
+{
+    for (std::size_t c = 0; c < m_aKinds.size(); ++c)
+        m_aKinds[c] = m_type.m_Columns.GetColumn(static_cast<WORD>(c)).GetKindWord();
+}
+
+void DubininColumnEditor::RefreshFromInterface()
+{
+    CDubininEditorBase::RefreshFromInterface();
+    LoadKinds();
+    for (auto* pCombo : m_aCombos)
+        if (pCombo->GetSafeHwnd() != nullptr)
+            pCombo->UpdateFromValue();
 }
 
 void DubininColumnEditor::FillCombos()
@@ -280,8 +309,9 @@ int DubininColumnEditor::OnSelect(zEvent* pEvt)
 // ---- plots ------------------------------------------------------------------------------------------------------
 
 DubininIsoEditor::DubininIsoEditor(CDubininReportType& type, CContainer* pFrame)
-    : CDubininEditorBase(IDD_DUB_ISO, pFrame, type)
+    : CDubininEditorBase(IDD_DUB_ISO, pFrame, type, type.m_TransformPlot)
 {
+    SnapshotObject();
     CPlotData& plot = type.m_TransformPlot;
     auto* pAutoX = Add(new CZVCheckField(IDC_DUB_AUTO_X, reinterpret_cast<WORD*>(&plot.SelectFlag(2))));
     auto* pXMin = Add(Number(IDC_DUB_X_MIN, &plot.AxisLimits(0).x, 12, 6, 0.0, 99999.0));
@@ -301,8 +331,9 @@ DubininIsoEditor::DubininIsoEditor(CDubininReportType& type, CContainer* pFrame)
 }
 
 DubininPlotEditor::DubininPlotEditor(CDubininReportType& type, CContainer* pFrame)
-    : CDubininEditorBase(IDD_DUB_PLOT, pFrame, type)
+    : CDubininEditorBase(IDD_DUB_PLOT, pFrame, type, type.m_DistributionPlot)
 {
+    SnapshotObject();
     CPlotData& plot = type.m_DistributionPlot;
     m_pPoints = Add(new CZVCheckField(IDC_DUB_POINTS, reinterpret_cast<WORD*>(&plot.SelectFlag(0))));
     m_pLines = Add(new CZVCheckField(IDC_DUB_LINES, reinterpret_cast<WORD*>(&plot.SelectFlag(1))));

@@ -9,6 +9,12 @@
 // drawing (never both off), overlays and axes. Every field is disabled
 // while the program runs for a restricted user ("RestrictUser"); in the
 // secured mode the output list and the columns are locked.
+//
+// Each editor keeps what it edits as it was when it opened (a snapshot:
+// the report's settings for DubininEditor, its own record for the column
+// and plot editors), so that its window's Cancel drops the changes made in
+// it; the option window's Cancel drops those made in the windows it opened
+// as well.
 #include <array>
 #include <vector>
 
@@ -67,6 +73,8 @@ enum : UINT {
 class CDubininEditorBase : public CReportTypeEditorBase {
 public:
     CDubininEditorBase(UINT nFormId, CContainer* pFrame, CDubininReportType& type);
+    // An editor of one record of the settings (the columns, a plot).
+    CDubininEditorBase(UINT nFormId, CContainer* pFrame, CDubininReportType& type, CDataContainer& edited);
     CDubininReportType& GetReportType() const { return m_type; }
 
 protected:
@@ -93,6 +101,8 @@ public:
     void OpenSubEditor(int nItem);
     CZVCheckListBoxField* GetList() const { return m_pList; }
     CZVNumericEditField<double>* GetExponentField() const { return m_pExponent; }
+    // The settings as they were when the editor opened, the output list too.
+    void RefreshFromInterface() override;
 
 private:
     CZVCheckField* m_pAstakhov = nullptr;
@@ -107,8 +117,12 @@ public:
     DubininColumnEditor(CDubininReportType& type, CContainer* pFrame);
     int OnSelect(zEvent* pEvt);
     void FillCombos();
+    // The columns as they were when the editor opened, in the combos too.
+    void RefreshFromInterface() override;
 
 private:
+    void LoadKinds();
+
     std::array<int, 6> m_aKinds{};
     std::array<CZVComboBoxTypedField<int>*, 6> m_aCombos{};
 };

@@ -22,6 +22,8 @@
 #include "reports/mesopore/editors/MPEditors.h"
 #include "ui/Container.h"
 #include "ui/ZVCheckListBoxField.h"
+#include "ui/ZVComboBoxField.h"
+#include "ui/ZVView.h"
 
 using namespace wintest;
 
@@ -197,6 +199,120 @@ TEST_F(MPEditorTest, ThePlotEditorShowsTheCaptionUnitAndLimitsOfItsKindAndUnits)
     CBaseUnits::Instance().SetActiveUnit(BJHPoreDim_T::Instance(), 31);
     CBaseUnits::Instance().NotifyUnitsApplied();
     EXPECT_NE(pMain->GetList()->GetItemText(2), nm);
+}
+
+// Every window of the options opens with Cancel. Cancel of a changed
+// window asks whether to keep the changes; No drops those made in it: the
+// column or plot window its own (the plot's entry in the option window's
+// list named as before), leaving the option window's; the option window
+// all of them, those accepted in the windows it opened too. OK keeps them.
+TEST_F(MPEditorTest, CancelDropsTheChangesMadeInItsWindows)
+{
+    struct SWindow {
+        int nSubReport;   // 0 the columns, 1 the first plot
+        void (*change)(Editor* pEditor);
+        int (*value)(const CMPMethod& type);
+    };
+    const SWindow windows[] = {
+        {0, [](Editor* p) { EXPECT_TRUE(platform::test::ChooseListEntry(p, IDC_MP_COLUMN_BASE + 3, 6)); },
+         [](const CMPMethod& t) { return static_cast<int>(t.m_Columns.GetColumn(3).GetKindWord()); }},
+        {1, [](Editor* p) { EXPECT_TRUE(platform::test::ChooseListEntry(p, IDC_MP_KIND, 1)); },
+         [](const CMPMethod& t) { return t.m_aPlots[0].m_nPlotKind; }},
+    };
+    const auto pLog = RecordLog();   // every question answered No
+    const auto cancelEnabled = [](CContainer* p) { return Enabled(p->GetButtonBar(), CContainer::IDC_CLOSE); };
+    const auto press = [](CContainer* p, bool bCancel) {
+        const auto hWnd = p->GetSafeHwnd();
+        EXPECT_TRUE(platform::test::ClickControl(p->GetButtonBar(),
+                                                 bCancel ? CContainer::IDC_CLOSE : CContainer::IDC_SAVE));
+        platform::PumpMessages();
+        return !::IsWindow(hWnd);
+    };
+    const int nEquation = m_pType->m_nEquation;
+    int aValues[std::size(windows)];
+    for (std::size_t i = 0; i < std::size(windows); ++i)
+        aValues[i] = windows[i].value(*m_pType);
+
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pEditor = new CMPEditor(*m_pType, pFrame);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    EXPECT_TRUE(cancelEnabled(pFrame));
+    const CStr plotEntry = pEditor->GetList()->GetItemText(1);
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, nEquation == 0 ? IDC_MP_HARKINS : IDC_MP_HALSEY));
+    platform::PumpMessages();
+    ASSERT_NE(m_pType->m_nEquation, nEquation);
+    for (std::size_t i = 0; i < std::size(windows); ++i) {
+        const SWindow& w = windows[i];
+        SCOPED_TRACE(w.nSubReport);
+        for (const bool bCancel : {true, false}) {
+            pEditor->OpenSubReportEditor(w.nSubReport);
+            platform::PumpMessages();
+            ASSERT_EQ(pFrame->GetChildFrameCount(), 1);
+            CContainer* pChild = pFrame->GetChildFrame(0);
+            ASSERT_FALSE(pChild->GetEditors().empty());
+            EXPECT_TRUE(cancelEnabled(pChild));
+            w.change(pChild->GetEditors().front());
+            platform::PumpMessages();
+            ASSERT_NE(w.value(*m_pType), aValues[i]);
+            EXPECT_TRUE(press(pChild, bCancel));
+            EXPECT_EQ(w.value(*m_pType) == aValues[i], bCancel) << (bCancel ? "Cancel" : "OK");
+            EXPECT_EQ(pEditor->GetList()->GetItemText(1) == plotEntry, bCancel || w.nSubReport == 0);
+            // The option window's own change stays meanwhile.
+            EXPECT_NE(m_pType->m_nEquation, nEquation);
+        }
+    }
+    EXPECT_TRUE(press(pFrame, true));
+    EXPECT_EQ(m_pType->m_nEquation, nEquation);
+    for (std::size_t i = 0; i < std::size(windows); ++i)
+        EXPECT_EQ(windows[i].value(*m_pType), aValues[i]) << windows[i].nSubReport;
+    // Each changed window asked once; every window left the settings'
+    // snapshots as it found them.
+    EXPECT_EQ(pLog->posts.size(), std::size(windows) + 1);
+    EXPECT_FALSE(m_pType->HasSnapshots());
+    EXPECT_FALSE(m_pType->m_Columns.HasSnapshots());
+    EXPECT_FALSE(m_pType->m_aPlots[0].HasSnapshots());
+
+    // OK keeps the option window's change without a question.
+    pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    pEditor = new CMPEditor(*m_pType, pFrame);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    EXPECT_TRUE(cancelEnabled(pFrame));
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, nEquation == 0 ? IDC_MP_HARKINS : IDC_MP_HALSEY));
+    platform::PumpMessages();
+    EXPECT_TRUE(press(pFrame, false));
+    EXPECT_NE(m_pType->m_nEquation, nEquation);
+    EXPECT_EQ(pLog->posts.size(), std::size(windows) + 1);
+    GetLogger()->Detach();
+}
+
+// Shown again from its snapshot (as the frame does when it updates all its
+// views), the column editor's combos show the columns read back.
+TEST_F(MPEditorTest, TheColumnEditorShowsTheColumnsReadBack)
+{
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pEditor = new CMPEditor(*m_pType, pFrame);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    pEditor->OpenSubReportEditor(0);
+    platform::PumpMessages();
+    ASSERT_EQ(pFrame->GetChildFrameCount(), 1);
+    auto* pColumns = dynamic_cast<CMPColumnEditor*>(pFrame->GetChildFrame(0)->GetEditors().front());
+    ASSERT_NE(pColumns, nullptr);
+    const int nKind = pColumns->GetKindOf(3);
+    ASSERT_TRUE(platform::test::ChooseListEntry(pColumns, IDC_MP_COLUMN_BASE + 3, 6));
+    platform::PumpMessages();
+    ASSERT_EQ(pColumns->GetKindOf(3), 6);
+    pColumns->RefreshFromInterface();
+    EXPECT_EQ(m_pType->m_Columns.GetColumn(3).GetKindWord(), nKind);
+    EXPECT_EQ(pColumns->GetKindOf(3), nKind);
+    auto* pCombo = dynamic_cast<CZVComboBoxField*>(pColumns->FindField(IDC_MP_COLUMN_BASE + 3));
+    ASSERT_NE(pCombo, nullptr);
+    EXPECT_EQ(pCombo->GetItemData(pCombo->GetSelection()), nKind);
 }
 
 TEST_F(MPEditorTest, TheReportTypeOpensItsEditor)

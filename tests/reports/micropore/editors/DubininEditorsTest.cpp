@@ -25,6 +25,7 @@
 #include "ui/Container.h"
 #include "ui/ZVCheckListBoxField.h"
 #include "ui/ZVNumericEditField.h"
+#include "ui/ZVView.h"
 
 using namespace wintest;
 
@@ -173,6 +174,90 @@ TEST_F(DubininEditorTest, SubEditorsOpenOnceEach)
         EXPECT_EQ(CStr(pPlot->GetWindowText()).ToUtf8(), c.caption);
         EXPECT_EQ(CStr(pPlotEditor->GetDlgItem(static_cast<int>(IDC_DUB_Y_UNIT))->GetWindowText()).ToUtf8(), c.unit);
     }
+}
+
+// Every window of the options opens with Cancel. Cancel of a changed
+// window asks whether to keep the changes; No drops those made in it: a
+// column or plot window its own, leaving the option window's; the option
+// window all of them, those accepted in the windows it opened too. OK keeps
+// them.
+TEST_F(DubininEditorTest, CancelDropsTheChangesMadeInItsWindows)
+{
+    struct SWindow {
+        int nItem;   // of the output list
+        void (*change)(Editor* pEditor);
+        int (*value)(const CDubinin& type);
+    };
+    const SWindow windows[] = {
+        {0, [](Editor* p) { EXPECT_TRUE(platform::test::ChooseListEntry(p, IDC_DUB_COLUMN_BASE + 5, 7)); },
+         [](const CDubinin& t) { return static_cast<int>(t.m_Columns.GetColumn(5).GetKindWord()); }},
+        {1, [](Editor* p) { EXPECT_TRUE(platform::test::ClickControl(p, IDC_DUB_AUTO_X)); },
+         [](const CDubinin& t) { return static_cast<int>(t.m_TransformPlot.SelectFlag(2)); }},
+        {2, [](Editor* p) { EXPECT_TRUE(platform::test::ClickControl(p, IDC_DUB_POINTS)); },
+         [](const CDubinin& t) { return static_cast<int>(t.m_DistributionPlot.SelectFlag(0)); }},
+    };
+    const auto pLog = RecordLog();   // every question answered No
+    const auto cancelEnabled = [](CContainer* p) { return Enabled(p->GetButtonBar(), CContainer::IDC_CLOSE); };
+    const auto press = [](CContainer* p, bool bCancel) {
+        const auto hWnd = p->GetSafeHwnd();
+        EXPECT_TRUE(platform::test::ClickControl(p->GetButtonBar(),
+                                                 bCancel ? CContainer::IDC_CLOSE : CContainer::IDC_SAVE));
+        platform::PumpMessages();
+        return !::IsWindow(hWnd);
+    };
+    const WORD wRadushkevich = m_pType->m_wRadushkevich;
+    int aValues[std::size(windows)];
+    for (std::size_t i = 0; i < std::size(windows); ++i)
+        aValues[i] = windows[i].value(*m_pType);
+
+    CContainer* pFrame = nullptr;
+    DubininEditor* pEditor = Open(pFrame);
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_TRUE(cancelEnabled(pFrame));
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_DUB_RADUSHKEVICH));
+    platform::PumpMessages();
+    ASSERT_NE(m_pType->m_wRadushkevich, wRadushkevich);
+    for (std::size_t i = 0; i < std::size(windows); ++i) {
+        const SWindow& w = windows[i];
+        SCOPED_TRACE(w.nItem);
+        for (const bool bCancel : {true, false}) {
+            pEditor->OpenSubEditor(w.nItem);
+            platform::PumpMessages();
+            ASSERT_EQ(pFrame->GetChildFrameCount(), 1);
+            CContainer* pChild = pFrame->GetChildFrame(0);
+            ASSERT_FALSE(pChild->GetEditors().empty());
+            EXPECT_TRUE(cancelEnabled(pChild));
+            w.change(pChild->GetEditors().front());
+            platform::PumpMessages();
+            ASSERT_NE(w.value(*m_pType), aValues[i]);
+            EXPECT_TRUE(press(pChild, bCancel));
+            EXPECT_EQ(w.value(*m_pType) == aValues[i], bCancel) << (bCancel ? "Cancel" : "OK");
+            // The option window's own change stays meanwhile.
+            EXPECT_NE(m_pType->m_wRadushkevich, wRadushkevich);
+        }
+    }
+    EXPECT_TRUE(press(pFrame, true));
+    EXPECT_EQ(m_pType->m_wRadushkevich, wRadushkevich);
+    for (std::size_t i = 0; i < std::size(windows); ++i)
+        EXPECT_EQ(windows[i].value(*m_pType), aValues[i]) << windows[i].nItem;
+    // Each changed window asked once; every window left the settings'
+    // snapshots as it found them.
+    EXPECT_EQ(pLog->posts.size(), std::size(windows) + 1);
+    EXPECT_FALSE(m_pType->HasSnapshots());
+    EXPECT_FALSE(m_pType->m_Columns.HasSnapshots());
+    EXPECT_FALSE(m_pType->m_TransformPlot.HasSnapshots());
+    EXPECT_FALSE(m_pType->m_DistributionPlot.HasSnapshots());
+
+    // OK keeps the option window's change without a question.
+    pEditor = Open(pFrame);
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_TRUE(cancelEnabled(pFrame));
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_DUB_RADUSHKEVICH));
+    platform::PumpMessages();
+    EXPECT_TRUE(press(pFrame, false));
+    EXPECT_NE(m_pType->m_wRadushkevich, wRadushkevich);
+    EXPECT_EQ(pLog->posts.size(), std::size(windows) + 1);
+    GetLogger()->Detach();
 }
 
 TEST_F(DubininEditorTest, TheReportTypeOpensItsEditor)

@@ -1,0 +1,180 @@
+#!/usr/bin/python3
+"""Cancel in a report's option window: the Dubinin and MP-Method option
+windows of a sample's Report Options open with Cancel enabled, keep it
+after a change, and Cancel (its question answered No) drops the change:
+opened again, the window shows the setting as before, the sample's Save
+stays greyed, and after a confirmed change saved and a new start the file
+holds the confirmed change and not the cancelled one.
+
+Usage: option_cancel_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
+
+Each journey installs the program into a fresh program folder, starts it on
+its own desktop and drives it only with a user's keys and clicks (see
+halden_desktop.py); it checks the outcome on the screen and on disk.
+"""
+
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import journeys  # noqa: E402
+from halden_desktop import (Failure, check, checked, enabled, extents, name_of, note, role_of,  # noqa: E402
+                            run_journey, wait_for)
+from keyboard_journeys import reopened_sample, save_button  # noqa: E402
+
+DUBININ, MP = "Dubinin Reports", "MP-Method Reports"
+# The control a user changes in each option window: Dubinin-Radushkevich,
+# and the thickness curve (Halsey or Harkins and Jura).
+RADUSHKEVICH = ("check box", re.compile("Radushkevich"))
+# (The form draws them as radio buttons; the accessibility tree names them
+# check boxes.)
+HALSEY, HARKINS = ("check box", re.compile("^Halsey")), ("check box", re.compile("^Harkins"))
+
+
+def window_of(node):
+    while node is not None and role_of(node) != "frame":
+        node = node.get_parent()
+    return node
+
+
+def in_view(node):
+    box, area = extents(node), extents(node.get_parent())
+    return box is not None and area is not None and box[1] >= area[1] and box[1] + box[3] <= area[1] + area[3]
+
+
+def open_options(run, frame, entry, control):
+    """Report Options (shown): the entry highlighted, the list walked down
+    to it where it lies below the list's end (its tick left as it is), and
+    Edit Options... clicked. The option window, found by the control."""
+    for _ in range(30):
+        item = next(iter(run.find_all("list item", entry, frame, visible=False)), None)
+        if item is not None and in_view(item):
+            break
+        shown = [n for n in run.find_all("list item", None, frame)
+                 if name_of(n).endswith(("Reports", "Method", "Report")) and in_view(n)]
+        run.click(shown[-1], offset=(60, 7))
+        run.key("Down")
+    else:
+        raise Failure("%s: the Report Options list never shows %r" % (run.name, entry))
+    ticked = checked(item)
+    run.click(item, offset=(60, 7))
+    run.click_button(re.compile("^&?Edit Options"), frame)
+    options = window_of(run.find(*control, what="the option window of " + entry))
+    check(options is not None, "%s: Edit Options... of %s opened no window" % (run.name, entry))
+    check(checked(run.find("list item", entry, frame)) == ticked, "the tick of %s changed" % entry)
+    return options
+
+
+def cancel_of(run, options, entry, when):
+    cancel = run.find("push button", "Cancel", options, what="the Cancel of the option window of " + entry)
+    check(enabled(cancel), "the option window of %s (%r) %s with Cancel greyed: OK and the close box are "
+          "the only ways out" % (entry, name_of(options), when))
+    return cancel
+
+
+def leave_unchanged(run, options, entry):
+    """Cancel on an option window with nothing changed: it closes and asks
+    nothing."""
+    run.click(cancel_of(run, options, entry, "opens again"))
+    run.gone(options, "the option window of " + entry)
+    journeys.no_message(run)
+
+
+def cancel_change(run, session, frame, entry, control, pick):
+    """The option window of the entry opened (found by the control), the
+    control that pick(options) gives clicked, Cancel, "Save the changes...?"
+    answered No: the window closes, opened again it shows that control as
+    before, and the sample's Save stays greyed. The control's role and name
+    and whether it was checked before."""
+    options = open_options(run, frame, entry, control)
+    node = pick(options)
+    changed = (role_of(node), name_of(node))
+    before = checked(node)
+    cancel_of(run, options, entry, "opens")
+    run.click(node)
+    wait_for("%r changed in the option window of %s" % (changed[1], entry), lambda: checked(node) != before)
+    shot = run.desktop.screenshot(os.path.join(session.work, "%s-changed.png" % entry.split()[0].lower()))
+    note("%s: %r changed in %r (%s)" % (entry, changed[1], name_of(options), shot))
+    run.click(cancel_of(run, options, entry, "keeps after a change"))
+    question = journeys.answer_message(run, r"^Save the changes", "No")
+    run.gone(options, "the option window of " + entry)
+    note("%s: Cancel asked %r, answered No" % (entry, question))
+
+    options = open_options(run, frame, entry, control)
+    check(checked(run.find(*changed, options)) == before, "the option window of %s, opened again after Cancel, "
+          "shows %r changed: Cancel kept the change" % (entry, changed[1]))
+    leave_unchanged(run, options, entry)
+    save = save_button(run, frame)
+    wait_for("the sample's Save greyed after Cancel in the option window of " + entry,
+             lambda: not enabled(save), seen=lambda: "Save is %s" % ("on" if enabled(save) else "greyed"))
+    note("%s: opened again it shows %r as before; the sample's Save stays greyed" % (entry, changed[1]))
+    return changed, before
+
+
+def journey_micropore_options_cancel(session):
+    """A saved sample opened again, its Report Options: in the MP-Method
+    option window the thickness curve changed, Cancel, No; in the Dubinin
+    option window Dubinin-Radushkevich changed, Cancel, No. Each window
+    opens with Cancel, keeps it after the change, and opened again shows
+    the setting as before. Then Dubinin-Radushkevich changed with OK and
+    the sample saved; after a new start the sample holds that change and
+    the thickness curve chosen before."""
+    run = session.start()
+    journeys.set_user_mode(run, "Advanced")
+    frame, path = reopened_sample(run)
+    journeys.full_editor(run, frame)
+    journeys.tab(run, frame, 3)
+
+    # The thickness curve not chosen is clicked.
+    curve, _ = cancel_change(run, session, frame, MP, HALSEY, lambda options: next(
+        n for n in (run.find(*HALSEY, options), run.find(*HARKINS, options)) if not checked(n)))
+    _, radushkevich = cancel_change(run, session, frame, DUBININ, RADUSHKEVICH,
+                                    lambda options: run.find(*RADUSHKEVICH, options))
+
+    # A change confirmed with OK is kept, and saved with the sample.
+    options = open_options(run, frame, DUBININ, RADUSHKEVICH)
+    node = run.find(*RADUSHKEVICH, options)
+    run.click(node)
+    wait_for("Dubinin-Radushkevich changed", lambda: checked(node) != radushkevich)
+    run.click_button("OK", options)
+    run.gone(options, "the Dubinin option window")
+    save = save_button(run, frame)
+    wait_for("the sample's Save on after OK", lambda: enabled(save))
+    run.click(save)
+    wait_for("the sample saved", lambda: not enabled(save))
+    run.click_button("Close", frame)
+    run.gone(frame, "the sample window")
+    note("Dubinin-Radushkevich changed with OK and the sample saved: %s" % path)
+
+    run.menu("File", "Exit", may_end=True)
+    run.ended_with(0)
+    again = session.start()
+    again.menu("File", "Open...")
+    journeys.choose_files(again, re.compile("^Open"), [os.path.basename(path)])
+    frame = journeys.sample_frame(again, os.path.splitext(os.path.basename(path))[0])
+    journeys.full_editor(again, frame)
+    journeys.tab(again, frame, 3)
+    options = open_options(again, frame, MP, HALSEY)
+    check(not checked(again.find(*curve, options)), "after a new start the MP-Method option window shows %r "
+          "chosen: the cancelled change was saved" % curve[1])
+    leave_unchanged(again, options, MP)
+    options = open_options(again, frame, DUBININ, RADUSHKEVICH)
+    check(checked(again.find(*RADUSHKEVICH, options)) != radushkevich,
+          "after a new start the Dubinin option window lost Dubinin-Radushkevich changed with OK")
+    leave_unchanged(again, options, DUBININ)
+    note("after a new start: %r not chosen, as before; Dubinin-Radushkevich %s, as confirmed"
+         % (curve[1], "on" if not radushkevich else "off"))
+
+
+JOURNEYS = {
+    "micropore_options_cancel": journey_micropore_options_cancel,
+}
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 5 or sys.argv[1] not in JOURNEYS:
+        print(__doc__ + "\nJourneys: " + ", ".join(sorted(JOURNEYS)), file=sys.stderr)
+        sys.exit(2)
+    sys.exit(run_journey(JOURNEYS[sys.argv[1]], sys.argv[2:]))
