@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""What Browse... opens and when: a file chooser only on the user's command.
+"""What Browse... opens and when: a file chooser only on the user's command,
+and a port's sample chosen with Browse... ready to start.
 
 Usage: browse_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
@@ -15,8 +16,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import journeys  # noqa: E402
-from halden_desktop import (Failure, check, extents, name_of, note, role_of, run_journey, showing,  # noqa: E402
-                            text_of, wait_for, walk)
+from analyzer_journeys import add_demonstration_analyzer, analysis_window, instrument_window  # noqa: E402
+from halden_desktop import (Failure, check, enabled, extents, name_of, note, role_of, run_journey,  # noqa: E402
+                            showing, text_of, wait_for, walk)
 
 # The lists of a new sample's Basic Editor that end with Browse...
 LISTS = ("Method:", "Degas conditions:", "Analysis conditions:", "Adsorptive:", "Report options:")
@@ -139,8 +141,42 @@ def journey_no_chooser_unasked(session):
     note("Browse... chosen with the mouse opens the Method list's chooser; Cancel leaves %r" % entry)
 
 
+def journey_start_after_browse(session):
+    """Unit 1's Analysis window: Start greyed with no port filled; port 1's
+    Browse... takes a sample the user saved (Ctrl+N, Save, Close) and Start
+    can be pressed at once; Clear takes the sample off the port and greys
+    Start again."""
+    run = add_demonstration_analyzer(session)
+    frame = new_sample_by_keys(run)
+    path = journeys.save_and_close(run, frame)
+    name = os.path.basename(path)
+    note("saved sample: " + path)
+    run.click_button("Analysis", instrument_window(run))
+    window = analysis_window(run)
+    start = run.find("push button", "Start", window)
+    check(not enabled(start), "Start can be pressed with no port filled")
+
+    by_height = lambda nodes: sorted(nodes, key=lambda b: extents(b)[1])  # noqa: E731
+    run.click(by_height(run.find_all("push button", "Browse...", window))[0])
+    journeys.choose_files(run, "Select Sample Files", [name])
+    port1 = by_height(run.find_all("text", None, window))[0]
+    wait_for("port 1 shows %s" % name, lambda: name in text_of(port1))
+    try:
+        wait_for("Start enabled with port 1's sample", lambda: enabled(start), deadline=10.0)
+    except Failure:
+        raise Failure("Start stays greyed after port 1's Browse... took %s (port 1 shows %r, its mass %r)"
+                      % (name, text_of(port1), text_of(journeys.field_after(run, window, "Mass (g):"))))
+    note("port 1 shows %r; Start enabled" % text_of(port1))
+
+    run.click(by_height(run.find_all("push button", "Clear", window))[0])
+    wait_for("port 1 empty", lambda: not text_of(port1))
+    wait_for("Start greyed with no port filled", lambda: not enabled(start), deadline=10.0)
+    note("Clear: port 1 empty and Start greyed")
+
+
 JOURNEYS = {
     "no_chooser_unasked": journey_no_chooser_unasked,
+    "start_after_browse": journey_start_after_browse,
 }
 
 
