@@ -104,11 +104,38 @@ void CComboAddBrowseCtrl::OnDropDown()
     Refresh(false);
 }
 
+BOOL CComboAddBrowseCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    // The list's own notification of a new selection is the user's choice;
+    // the program's selections (SetSelection, SelectString) call the
+    // selection hook without it.
+    const bool bChoice = message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE;
+    if (bChoice)
+        m_bUserChoice = true;
+    const BOOL bResult = CZVComboBoxField::OnChildNotify(message, wParam, lParam, pResult);
+    if (bChoice)
+        m_bUserChoice = false;
+    return bResult;
+}
+
+BOOL CComboAddBrowseCtrl::OnMouseWheel(UINT nFlags, short zDelta, CPoint point)
+{
+    // A wheel step moves the selection one entry (down for a negative
+    // step). A user scrolling the window with the pointer over the list
+    // chooses nothing: the step that would select the browse entry ends
+    // there, as one past the list's end does.
+    if (zDelta < 0 && IsBrowseEntry(GetSelection() + 1))
+        return TRUE;
+    return CZVComboBoxField::OnMouseWheel(nFlags, zDelta, point);
+}
+
 bool CComboAddBrowseCtrl::HandleBrowse()
 {
     const int nSelected = GetSelection();
-    if (m_bInBrowse || nSelected < 0 || GetItemText(nSelected) != m_strBrowseText)
+    if (!m_bUserChoice || m_bInBrowse || nSelected < 0 || GetItemText(nSelected) != m_strBrowseText)
         return false;
+    // One choice, one chooser.
+    m_bUserChoice = false;
     m_bInBrowse = true;
     SFileSelectorPreset preset = *GetFileSelectorPreset(4);
     preset.m_strTitle = CStr(IDS_CHOOSER_TITLE);

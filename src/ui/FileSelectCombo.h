@@ -13,6 +13,12 @@
 // current entry (the bound text listed first) and the browse entry carry -1.
 // Texts read from the entries lose a leading "• ", so the browse entry
 // reads as the browse text. No message is posted by these fields.
+//
+// The chooser is the user's: it opens only when the user chooses the browse
+// entry (the list's own selection notification, after a click on the entry
+// or a key in the list), never for a selection the program makes, a refresh
+// of the list or a question for the chosen file. A wheel step over the list
+// (a user scrolling the window past it) never lands on the browse entry.
 #include <map>
 #include <vector>
 
@@ -34,13 +40,16 @@ public:
     // The file fields rebuild the list (force: whatever the folders did);
     // false when they did. Nothing here.
     virtual bool Refresh(bool bForce);
-    // Runs the chooser when the browse entry is selected; false always.
+    // Runs the chooser when the browse entry is selected and the user has
+    // just chosen it (see the head); false always.
     virtual bool HandleBrowse();
 
     CStr GetItemText(int nIndex) override;
     bool OnSelChange() override;
     bool Commit() override;
     void OnDropDown() override;
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point) override;
 
     // The bound text becomes the text; the list is rebuilt.
     void SetBoundText(const CStr& text);
@@ -71,6 +80,9 @@ protected:
     bool m_bLibrary = false;
     std::map<CStr, __time64_t> m_FolderTimes;
     bool m_bInBrowse = false;
+    // Set while the list's notification of the user's choice is handled: the
+    // one chooser that choice may open has not run yet.
+    bool m_bUserChoice = false;
 };
 
 class CFileSelectComboField : public CComboAddBrowseCtrl {

@@ -1,14 +1,21 @@
 // The file-select combos: the current entry, the first file, the required
-// type, the browse entry (cancelled and chosen), the folder-change check and
-// the default-method entry, in a form driven headless with a screenshot.
+// type, the browse entry (cancelled and chosen, and opening no chooser
+// unless the user chose it), the folder-change check and the default-method
+// entry, in a form driven headless with a screenshot.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWheelEvent>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 
 #include "ChooserFormSupport.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/QtBridge.h"
 #include "platform/ui/TestHooks.h"
 #include "support/Screenshot.h"
 #include "ui/FileSelectCombo.h"
@@ -48,6 +55,17 @@ protected:
         dialog.AddField(pCombo);
         EXPECT_TRUE(dialog.CreateModeless(Top()));
         return pCombo;
+    }
+    // One step of the mouse wheel over the list (negative: towards the
+    // user, down the list), as the window system sends it.
+    static void Wheel(CComboAddBrowseCtrl& combo, int nDelta)
+    {
+        QWidget* pWidget = platform::WidgetOf(combo.GetSafeHwnd());
+        ASSERT_NE(pWidget, nullptr);
+        const QPointF at(pWidget->width() / 2.0, pWidget->height() / 2.0);
+        QWheelEvent wheel(at, pWidget->mapToGlobal(at), QPoint(), QPoint(0, nDelta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pWidget, &wheel);
     }
     static std::vector<std::u16string> Texts(CComboAddBrowseCtrl& combo)
     {
@@ -174,6 +192,78 @@ TEST_F(FileSelectComboTest, BrowseCancelledSelectsTheFirstEntryAndBrowseChosenAd
     ASSERT_TRUE(pCombo->GetSelectedFile(spec, true));
     EXPECT_EQ(spec.GetPath(), CStr(U(m_Folder / "more" / "k.ADP")));
     halden::test::SaveShot(&dialog, "file-select-combo.png");
+    dialog.DestroyWindow();
+}
+
+// The chooser is the user's: what the program does to the list, also while
+// the list shows its browse entry, opens none (under the tests' main a
+// chooser nobody asked for fails the test, naming it); the user's choice of
+// the entry opens it.
+TEST_F(FileSelectComboTest, OnlyTheUsersChoiceOfTheBrowseEntryOpensTheChooser)
+{
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(m_Params, now - std::chrono::seconds(30));
+    CZVFormDialog dialog(kComboDialogId, Top());
+    CFileSelectComboField* pCombo = Open(dialog, true, CStr());
+    const auto browse = [&] { return pCombo->GetItemCount() - 1; };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"the program selects the browse entry by its text",
+         [&] {
+             pCombo->SetSelection(0, true);
+             EXPECT_EQ(pCombo->SelectString(CStr(CComboAddBrowseCtrl::kBullet), true), browse());
+         }},
+        {"the program asks for the chosen file",
+         [&] {
+             CFileSpec spec;
+             EXPECT_FALSE(pCombo->GetSelectedFile(spec, false));
+         }},
+        {"a file comes into the folder and the list drops down",
+         [&] {
+             Adsorptive(m_Params / "c.ADP", u"Krypton");
+             fs::last_write_time(m_Params, now + std::chrono::seconds(60));
+             pCombo->OnDropDown();
+             EXPECT_EQ(Texts(*pCombo).size(), 4u);
+             EXPECT_EQ(pCombo->GetSelection(), 0);
+         }},
+        {"the list shows its value again", [&] { pCombo->UpdateFromValue(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The list shows its browse entry.
+        pCombo->CComboBox::SetCurSel(browse());
+        c.act();
+    }
+
+    platform::test::OnNextFileDialog([](CShellFileDialog& d) { d.PressCancel(); });
+    ASSERT_TRUE(platform::test::ChooseListEntry(&dialog, kFileComboId, browse()));
+    EXPECT_EQ(platform::test::PendingFileDialogActions(), 0);
+    EXPECT_EQ(pCombo->GetSelection(), 0);
+    dialog.DestroyWindow();
+}
+
+// The wheel over the list moves through its files but never onto the browse
+// entry; a key in the list still chooses that entry and opens the chooser.
+TEST_F(FileSelectComboTest, TheWheelStopsBeforeTheBrowseEntryAndAKeyChoosesIt)
+{
+    CZVFormDialog dialog(kComboDialogId, Top());
+    CFileSelectComboField* pCombo = Open(dialog, true, CStr());
+    ASSERT_EQ(Texts(*pCombo).size(), 3u);
+    ASSERT_EQ(pCombo->GetSelection(), 0);
+    Wheel(*pCombo, -120);
+    EXPECT_EQ(pCombo->GetSelection(), 1);
+    Wheel(*pCombo, -120);
+    EXPECT_EQ(pCombo->GetSelection(), 1);
+    Wheel(*pCombo, 120);
+    EXPECT_EQ(pCombo->GetSelection(), 0);
+    EXPECT_EQ(Texts(*pCombo).size(), 3u);
+
+    platform::test::OnNextFileDialog([](CShellFileDialog& d) { d.PressCancel(); });
+    fieldtest::PressKey(pCombo, Qt::Key_End);
+    EXPECT_EQ(platform::test::PendingFileDialogActions(), 0);
+    EXPECT_EQ(pCombo->GetSelection(), 0);
     dialog.DestroyWindow();
 }
 

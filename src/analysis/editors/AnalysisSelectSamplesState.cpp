@@ -251,6 +251,8 @@ CAnalysisSelectSamplesStateView::CAnalysisSelectSamplesStateView(CWnd* pFrame, C
     }
     m_pListEditor = new CGasSelectSamplesSubEditor(this, m_pList, pWizard->PoRef(), pWizard->BathTempRef(),
                                                    pState->GetKind() != CAnalysisWizard::KIND_BLANK);
+    // A port that gets or loses its sample (Browse..., Clear) moves Start.
+    m_pListEditor->SetCommandStateUpdate([this] { UpdateStartButton(); });
     if (pState->GetKind() == CAnalysisWizard::KIND_QUICK_START) {
         for (int i = 0; i < m_pList->GetEntryCount(); ++i) {
             const std::shared_ptr<CGasAdsSample> pSample = m_pList->GetGasSampleEntry(i);

@@ -299,6 +299,12 @@ void CAnalysisSamplesSubEditor::StopFollowing(CContainer* pFrame)
     StopFollowingSaveAs(pFrame);
 }
 
+void CAnalysisSamplesSubEditor::UpdateHostCommandState()
+{
+    if (m_UpdateCommandState)
+        m_UpdateCommandState();
+}
+
 void CAnalysisSamplesSubEditor::PostFilesChanged()
 {
     if (CWnd* pMain = AfxGetMainWnd(); pMain && ::IsWindow(pMain->GetSafeHwnd()))
@@ -359,6 +365,7 @@ int CAnalysisSamplesSubEditor::OnOpenButton(zEvent* pEvt)
     if (CContainer* pEditor = m_pList->OpenEntryEditor(i))
         FollowClose(pEditor);
     UpdateEntryControls(i, m_pList->GetSampleEntry(i) != nullptr, m_pList->GetEntryEditor(i) != nullptr);
+    UpdateHostCommandState();
     return 1;
 }
 
@@ -423,6 +430,7 @@ bool CAnalysisSamplesSubEditor::BrowseEntry(int i, bool bSeveral)
         m_pList->ClearAssigned(j);
     }
     ShowFirstTestInfo();
+    UpdateHostCommandState();
     PostFilesChanged();
     return true;
 }
@@ -453,6 +461,7 @@ void CAnalysisSamplesSubEditor::ClearEntry(int i)
     entry.replacement.Clear();
     UpdateEntryDisplay(i);
     OnEntryChanged(i);
+    UpdateHostCommandState();
     PostFilesChanged();
 }
 
@@ -510,6 +519,7 @@ void CAnalysisSamplesSubEditor::ApplyTemplate(const CFileSpec& templateFile)
         m_pList->ClearAssigned(i);
         UpdateEntryDisplay(i);
     }
+    UpdateHostCommandState();
     PostFilesChanged();
 }
 

@@ -22,6 +22,11 @@
 //     again). A file the user chose or created is never deleted.
 //  3. Every change of the entries' files posts window message 1425 to the
 //     main window.
+//  4. An entry that got or lost its sample without a refresh of the host's
+//     fields (a file browsed, an entry cleared, a template applied, an
+//     editor opened) brings the host's command state up to date (a
+//     wizard's Start, which a field refresh also updates). The host's other
+//     fields keep what the user typed in them.
 //
 // The identifier field is bound to the sample's information text. Built
 // with mass fields, each entry also has the sample-mass fields (mass 260 + i,
@@ -30,6 +35,7 @@
 // writes back into the sample.
 //
 // User-interface thread only.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -121,6 +127,9 @@ public:
     // 1043, 1670 and 1669, when they exist).
     void ShowTestInfo(const CSampleBase* pObject);
     bool BrowseEntry(int i, bool bSeveral);
+    // What brings the host's command state up to date (rule 4); nothing
+    // when none is given.
+    void SetCommandStateUpdate(std::function<void()> update) { m_UpdateCommandState = std::move(update); }
 
     const std::shared_ptr<CAnalysisSamplesData>& GetList() const { return m_pList; }
     const CStr& GetPathText(int i) const { return m_Entries.at(static_cast<std::size_t>(i)).strPath; }
@@ -166,6 +175,7 @@ protected:
     void ShowFirstTestInfo();
     void PostFilesChanged();
     void ForgetTemplateMade(const CFileSpec& file);
+    void UpdateHostCommandState();
 
     CZVFormView* m_pHost;
     std::shared_ptr<CAnalysisSamplesData> m_pList;
@@ -173,4 +183,5 @@ protected:
     CFileSelectComboField* m_pTemplate = nullptr;
     CStr m_strTemplate;
     std::vector<CFileSpec> m_TemplateMade;
+    std::function<void()> m_UpdateCommandState;
 };

@@ -977,6 +977,44 @@ TEST_F(SelectPageTest, AFieldInErrorHoldsStartBack)
     platform::PumpMessages();
 }
 
+// A port's sample chosen with Browse... or taken away with Clear moves Start
+// at once; the page's fields are not shown again for it (the mass typed for
+// another port stays).
+TEST_F(SelectPageTest, StartFollowsThePortsSamplesBrowsedAndCleared)
+{
+    MakeRunSample("one.SMP");
+    MakeRunSample("two.SMP");
+    CTestWizard* pWizard = Open(CAnalysisWizard::KIND_ANALYSIS);
+    ASSERT_NE(nullptr, pWizard);
+    EXPECT_FALSE(pWizard->IsButtonEnabled(1));
+    runlist::CFramesDouble chooser;
+    const auto browse = [&](int nPort, const char* name) {
+        chooser.m_Chosen = {Spec(name)};
+        ASSERT_TRUE(platform::test::ClickControl(Page(), CAnalysisSamplesSubEditor::IDC_BROWSE + nPort));
+        platform::PumpMessages();
+        EXPECT_EQ(pWizard->GetSampleList()->GetEntryFile(nPort), Spec(name));
+    };
+    const UINT nMass1 = CAnalysisSamplesSubEditor::IDC_MASS;
+    browse(0, "one.SMP");
+    EXPECT_TRUE(pWizard->IsButtonEnabled(1));
+
+    ASSERT_TRUE(platform::test::TypeText(Page(), nMass1, u"0.1234"));
+    Page()->GetDlgItem(CGasSelectSamplesSubEditor::IDC_BATH)->SetFocus();
+    platform::PumpMessages();
+    const std::u16string typed = Page()->GetDlgItem(nMass1)->GetWindowText();
+    browse(1, "two.SMP");
+    EXPECT_TRUE(pWizard->IsButtonEnabled(1));
+    EXPECT_EQ(Page()->GetDlgItem(nMass1)->GetWindowText(), typed);
+
+    for (const int nPort : {0, 1}) {
+        ASSERT_TRUE(platform::test::ClickControl(Page(), CAnalysisSamplesSubEditor::IDC_CLEAR + nPort));
+        platform::PumpMessages();
+        EXPECT_EQ(pWizard->IsButtonEnabled(1), nPort == 0) << "port " << nPort + 1 << " cleared";
+    }
+    pWizard->OnButtonEvent(3);
+    platform::PumpMessages();
+}
+
 // An analysis-like window: the wizard's step with the run header above it.
 class CHeaderFrame : public CWizardFrameBase {
 public:
