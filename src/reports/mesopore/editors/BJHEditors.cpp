@@ -381,7 +381,9 @@ int CBJHEditor::OnAdsorbates(zEvent* /*pEvt*/)
 
 int CBJHEditor::OnPressures(zEvent* /*pEvt*/)
 {
-    m_type.EditReportPressures(this);
+    // A range confirmed is a change of the options, which Cancel drops.
+    if (m_type.EditReportPressures(this))
+        SetModified(true);
     return 0;
 }
 
