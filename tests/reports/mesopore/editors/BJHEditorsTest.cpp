@@ -6,11 +6,13 @@
 // option window's what its windows changed too), and pictures of each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <memory>
 #include <vector>
 
 #include "core/EditorRegistry.h"
+#include "core/Logger.h"
 #include "reports/mesopore/editors/MesoporeEditors.h"
 #include "support/ReportEditorTest.h"
 #include "support/WindowTest.h"
@@ -353,6 +355,12 @@ TEST_F(BJHEditorsTest, CancelDropsTheChangesMadeInItsWindows)
          [](CBJHBaseReportType& t) { return t.GetAdsParameters().GetEntry(0).ValueRef(0); }},
     };
     const auto pLog = RecordLog();   // every question answered No
+    // The questions asked (other posts, as a missing library folder's
+    // notice, are no answer of these windows).
+    const auto questions = [&pLog] {
+        return std::count_if(pLog->posts.begin(), pLog->posts.end(),
+                             [](const SLogUIRecord::SPost& post) { return post.kind >= LOG_KIND_YESNO; });
+    };
     const auto cancelEnabled = [](CContainer* p) { return Enabled(p->GetButtonBar(), CContainer::IDC_CLOSE); };
     const auto press = [](CContainer* p, bool bCancel) {
         const auto hWnd = p->GetSafeHwnd();
@@ -410,7 +418,7 @@ TEST_F(BJHEditorsTest, CancelDropsTheChangesMadeInItsWindows)
         EXPECT_EQ(windows[i].value(type), aValues[i]) << windows[i].name;
     // Each changed window asked once; every window left the settings'
     // snapshots as it found them.
-    EXPECT_EQ(pLog->posts.size(), std::size(windows) + 1);
+    EXPECT_EQ(questions(), std::ssize(windows) + 1);
     EXPECT_FALSE(type.HasSnapshots());
     EXPECT_FALSE(type.GetColumns().HasSnapshots());
     EXPECT_FALSE(type.GetPlot(0).HasSnapshots());
@@ -425,7 +433,7 @@ TEST_F(BJHEditorsTest, CancelDropsTheChangesMadeInItsWindows)
     platform::PumpMessages();
     EXPECT_TRUE(press(pFrame, false));
     EXPECT_NE(type.GetSmoothed(), wSmoothed);
-    EXPECT_EQ(pLog->posts.size(), std::size(windows) + 1);
+    EXPECT_EQ(questions(), std::ssize(windows) + 1);
     GetLogger()->Detach();
 }
 

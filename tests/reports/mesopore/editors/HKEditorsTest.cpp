@@ -8,6 +8,7 @@
 // changed in each, the option window's what its windows changed too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <memory>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "support/ReportEditorTest.h"
 #include "support/WindowTest.h"
 #include "core/BaseUnits.h"
+#include "core/Logger.h"
 #include "core/UnitList.h"
 #include "core/UnitTables.h"
 #include "platform/ui/Controls.h"
@@ -223,6 +225,12 @@ TEST_F(HKEditorTest, CancelDropsTheChangesMadeInItsWindows)
          [](CHKReportType& t) { return static_cast<int>(t.GetPlot(0).m_nPlotKind); }},
     };
     const auto pLog = RecordLog();   // every question answered No
+    // The questions asked (other posts, as a missing library folder's
+    // notice, are no answer of these windows).
+    const auto questions = [&pLog] {
+        return std::count_if(pLog->posts.begin(), pLog->posts.end(),
+                             [](const SLogUIRecord::SPost& post) { return post.kind >= LOG_KIND_YESNO; });
+    };
     const auto cancelEnabled = [](CContainer* p) { return Enabled(p->GetButtonBar(), CContainer::IDC_CLOSE); };
     const auto press = [](CContainer* p, bool bCancel) {
         const auto hWnd = p->GetSafeHwnd();
@@ -273,7 +281,7 @@ TEST_F(HKEditorTest, CancelDropsTheChangesMadeInItsWindows)
         EXPECT_EQ(windows[i].value(*m_pType), aValues[i]) << windows[i].nLine;
     // Each changed window asked once; every window left the settings'
     // snapshots as it found them.
-    EXPECT_EQ(pLog->posts.size(), std::size(windows) + 1);
+    EXPECT_EQ(questions(), std::ssize(windows) + 1);
     EXPECT_FALSE(m_pType->HasSnapshots());
     EXPECT_FALSE(m_pType->GetColumns().HasSnapshots());
     EXPECT_FALSE(m_pType->GetPlot(0).HasSnapshots());
@@ -289,7 +297,7 @@ TEST_F(HKEditorTest, CancelDropsTheChangesMadeInItsWindows)
     platform::PumpMessages();
     EXPECT_TRUE(press(pFrame, false));
     EXPECT_NE(m_pType->GetChengYang(), wChengYang);
-    EXPECT_EQ(pLog->posts.size(), std::size(windows) + 1);
+    EXPECT_EQ(questions(), std::ssize(windows) + 1);
     GetLogger()->Detach();
 }
 
