@@ -5,16 +5,23 @@
 // Prints the kinds opened with window and form sizes.
 // The f-ratio kind's window, pictured: its reference, its buttons and its
 // fields drawn inside it.
+// Every kind's window that opens the report-pressures dialog: a range
+// confirmed there is the window's change, which its Cancel answered No
+// drops and its OK keeps.
 #include "FreshInstallSupport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/ui/TestHooks.h"
+#include "reports/framework/PressureRange.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportOptions.h"
+#include "reports/framework/ReportPressuresHook.h"
 #include "reports/framework/ReportType.h"
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/editors/FPlotEditor.h"
@@ -26,6 +33,7 @@
 #include "ui/DialogTemplateSize.h"
 #include "ui/Editor.h"
 #include "ui/ZVCheckListBoxField.h"
+#include "ui/ZVView.h"
 
 using namespace apptest;
 
@@ -133,6 +141,44 @@ protected:
     CContainer* m_pSample = nullptr;
 };
 
+// The settings of a report kind as the sample file holds them.
+std::string Bytes(CReportTypeBase& type)
+{
+    std::ostringstream stream;
+    EXPECT_NE(type.Write(stream), 0);
+    return stream.str();
+}
+
+// The shown button of the window whose caption speaks of pressures and
+// opens a dialog ("Report pressures...", "Pressure range..."); null when
+// it has none.
+CWnd* PressuresButton(CWnd* pWindow)
+{
+    std::vector<CWnd*> shown;
+    ShownDescendants(pWindow, shown);
+    for (CWnd* p : shown) {
+        std::string text;
+        for (char c : CStr(p->GetWindowText()).ToUtf8())
+            if (c != '&')
+                text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (text.find("pressure") != std::string::npos && text.size() > 3 &&
+            text.compare(text.size() - 3, 3, "...") == 0)
+            return p;
+    }
+    return nullptr;
+}
+
+// The report-pressures dialog as a user who moves the range and confirms.
+int g_nPressureDialogs = 0;
+bool MoveTheRangeAndConfirm(const SReportPressuresRequest& request)
+{
+    ++g_nPressureDialogs;
+    if (request.pRange == nullptr)
+        return false;
+    request.pRange->Set(0.061, 0.187, 0);
+    return true;
+}
+
 TEST_F(ReportKindEditorFramesTest, EveryKindsEditOptionsOpensItsWholeFormInATitledWindow)
 {
     CROBaseEditor* pOptions = OpenReportOptions();
@@ -209,6 +255,83 @@ TEST_F(ReportKindEditorFramesTest, EveryKindsEditOptionsOpensItsWholeFormInATitl
         std::printf("%-28s (no option editor)\n", kind.c_str());
     EXPECT_TRUE(std::any_of(opened.begin(), opened.end(), [](const SOpened& o) { return o.nForm == kFRatioForm; }))
         << "the f-ratio kind's Edit Options... opened no window";
+}
+
+TEST_F(ReportKindEditorFramesTest, EveryKindsOptionWindowDropsARangeConfirmedInItsPressuresDialogOnCancel)
+{
+    CROBaseEditor* pOptions = OpenReportOptions();
+    ASSERT_NE(pOptions, nullptr) << "File > New gave no Full Editor with a Report Options page";
+    CZVCheckListBoxField* pList = pOptions->GetReportList();
+    ASSERT_NE(pList, nullptr);
+    SetReportPressuresDialog(&MoveTheRangeAndConfirm);
+    const auto press = [](CContainer* pWindow, UINT nButton) {
+        EXPECT_TRUE(platform::test::ClickControl(pWindow->GetButtonBar(), static_cast<int>(nButton)));
+        platform::PumpMessages();
+    };
+    // Edit Options... of entry i, the pressures button clicked: the window,
+    // null when the kind has no window or no such button (then closed).
+    const auto changeRange = [&](int i, const std::string& kind) -> CContainer* {
+        CContainer* pWindow = EditOptions(pOptions, i);
+        if (pWindow == nullptr || pWindow->GetEditors().empty())
+            return nullptr;
+        CWnd* pButton = PressuresButton(pWindow->GetEditors().front());
+        if (pButton == nullptr) {
+            press(pWindow, CContainer::IDC_CLOSE);
+            return nullptr;
+        }
+        CWnd* pCancel = pWindow->GetButtonBar()->GetDlgItem(CContainer::IDC_CLOSE);
+        EXPECT_TRUE(pCancel != nullptr && pCancel->IsWindowEnabled()) << kind << ": Cancel greyed";
+        const int nDialogs = g_nPressureDialogs;
+        EXPECT_TRUE(platform::test::ClickControl(pWindow->GetEditors().front(), pButton->GetDlgCtrlID())) << kind;
+        platform::PumpMessages();
+        EXPECT_EQ(g_nPressureDialogs, nDialogs + 1) << kind << ": its pressures button opened no dialog";
+        // (The window's change, which its OK hands to the sample.)
+        EXPECT_TRUE(pWindow->IsModified()) << kind << ": the range confirmed left the window unchanged";
+        return pWindow;
+    };
+
+    std::vector<std::string> tried;
+    for (int i = 0; i < pList->GetItemCount(); ++i) {
+        const std::string kind = pList->GetItemText(i).ToUtf8();
+        ASSERT_TRUE(platform::test::ChooseListEntry(pOptions, IDC_RO_REPORTS, i));
+        platform::PumpMessages();
+        CReportTypeBase* pType = pOptions->GetHighlightedType();
+        ASSERT_NE(pType, nullptr) << kind;
+        const std::string before = Bytes(*pType);
+        const int nWindows = m_pSample->GetChildFrameCount();
+
+        // Cancel, "Save the changes...?" answered No: the range as before.
+        CContainer* pWindow = changeRange(i, kind);
+        if (pWindow == nullptr)
+            continue;
+        tried.push_back(kind);
+        ASSERT_TRUE(Bytes(*pType) != before) << kind << ": the range confirmed changed nothing";
+        DrainMessageBoxAnswers();
+        platform::test::AnswerNextMessageBoxes({IDNO});
+        press(pWindow, CContainer::IDC_CLOSE);
+        const bool bAsked = platform::test::PendingMessageBoxAnswers() == 0;
+        while (platform::test::PendingMessageBoxAnswers() > 0)
+            ::MessageBox(nullptr, u"", u"", MB_OK);
+        EXPECT_TRUE(bAsked) << kind << ": Cancel asked nothing after the range was confirmed";
+        EXPECT_EQ(m_pSample->GetChildFrameCount(), nWindows) << kind << ": Cancel left the window open";
+        EXPECT_TRUE(Bytes(*pType) == before) << kind << ": Cancel answered No kept the range confirmed";
+
+        // OK: the range kept.
+        pWindow = changeRange(i, kind);
+        ASSERT_NE(pWindow, nullptr) << kind;
+        const std::string changed = Bytes(*pType);
+        press(pWindow, CContainer::IDC_SAVE);
+        EXPECT_EQ(m_pSample->GetChildFrameCount(), nWindows) << kind << ": OK left the window open";
+        EXPECT_TRUE(Bytes(*pType) == changed) << kind << ": OK dropped the range confirmed";
+    }
+    // The new sample, never saved, closes without a question at the end.
+    m_pSample->SetModifiedAll(false);
+    SetReportPressuresDialog(nullptr);
+    std::printf("report kinds whose pressures dialog was tried:");
+    for (const std::string& kind : tried)
+        std::printf(" \"%s\"", kind.c_str());
+    std::printf("\n");
+    EXPECT_GE(tried.size(), 10u);
 }
 
 TEST_F(ReportKindEditorFramesTest, TheFRatioWindowShowsItsReferenceButtonsAndFields)

@@ -4,7 +4,9 @@ windows of a sample's Report Options open with Cancel enabled, keep it
 after a change, and Cancel (its question answered No) drops the change:
 opened again, the window shows the setting as before, the sample's Save
 stays greyed, and after a confirmed change saved and a new start the file
-holds the confirmed change and not the cancelled one.
+holds the confirmed change and not the cancelled one. The Horvath-Kawazoe
+and BJH option windows' Cancel drops a change made in a plot window they
+opened and confirmed there with OK.
 
 Usage: option_cancel_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
@@ -21,16 +23,30 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import journeys  # noqa: E402
 from halden_desktop import (Failure, check, checked, enabled, extents, name_of, note, role_of,  # noqa: E402
-                            run_journey, wait_for)
+                            run_journey, showing, wait_for)
 from keyboard_journeys import reopened_sample, save_button  # noqa: E402
 
 DUBININ, MP = "Dubinin Reports", "MP-Method Reports"
+HK, BJH = "Horvath-Kawazoe Reports", "BJH Adsorption Reports"
 # The control a user changes in each option window: Dubinin-Radushkevich,
 # and the thickness curve (Halsey or Harkins and Jura).
 RADUSHKEVICH = ("check box", re.compile("Radushkevich"))
 # (The form draws them as radio buttons; the accessibility tree names them
 # check boxes.)
 HALSEY, HARKINS = ("check box", re.compile("^Halsey")), ("check box", re.compile("^Harkins"))
+
+
+def caption(text):
+    """A control's name as a pattern, its letter's "&" allowed anywhere."""
+    return re.compile("^&?" + "&?".join(re.escape(c) for c in text) + "$")
+
+
+# The check that finds each option window, the button that opens the
+# window of the sub-report highlighted in its list, and the control a user
+# changes in a plot window.
+CHENG_YANG = ("check box", caption("Cheng-Yang correction"))
+SMOOTHED = ("check box", caption("Smoothed derivatives"))
+AUTO_X = ("check box", caption("Automatic x axis"))
 
 
 def window_of(node):
@@ -168,8 +184,96 @@ def journey_micropore_options_cancel(session):
          % (curve[1], "on" if not radushkevich else "off"))
 
 
+def open_plot_window(run, options, entry, opener):
+    """In the option window of the entry, the first plot of its list of
+    sub-reports (the list's second line) highlighted, its tick left as it
+    is, and the opener button clicked: the plot window, found by its
+    "Automatic x axis"."""
+    lines = wait_for("the list of sub-reports in the option window of " + entry,
+                     lambda: run.find_all("list item", None, options)[1:2])
+    line = lines[0]
+    ticked = checked(line)
+    run.click(line, offset=(60, 7))
+    run.click_button(opener, options)
+    plot = window_of(run.find(*AUTO_X, what="the plot window of " + entry))
+    check(plot is not None and plot != options, "%s: %s opened no plot window" % (entry, opener.pattern))
+    check(checked(line) == ticked, "the tick of %r changed" % name_of(line))
+    return plot
+
+
+def plot_change_cancelled(session, entry, control, opener):
+    """A saved sample opened again, its Report Options: in the option window
+    of the entry the first plot's window opened, "Automatic x axis" clicked
+    there and confirmed with OK; Cancel in the option window, its question
+    answered No. The option window opens with Cancel and keeps it; opened
+    again, with its plot window, the check shows as before, both close with
+    Cancel asking nothing, and the sample's Save stays greyed."""
+    run = session.start()
+    journeys.set_user_mode(run, "Advanced")
+    frame, path = reopened_sample(run)
+    journeys.full_editor(run, frame)
+    journeys.tab(run, frame, 3)
+    note("the sample %s, its Report Options shown" % path)
+
+    options = open_options(run, frame, entry, control)
+    cancel_of(run, options, entry, "opens")
+    plot = open_plot_window(run, options, entry, opener)
+    node = run.find(*AUTO_X, plot)
+    before = checked(node)
+    run.click(node)
+    wait_for("'Automatic x axis' changed in the plot window of " + entry, lambda: checked(node) != before)
+    shot = run.desktop.screenshot(os.path.join(session.work, "%s-plot-changed.png" % entry.split()[0].lower()))
+    note("%s: 'Automatic x axis' %s in %r (%s)" % (entry, "off" if before else "on", name_of(plot), shot))
+    run.click_button("OK", plot)
+    run.gone(plot, "the plot window of " + entry)
+
+    run.click(cancel_of(run, options, entry, "keeps after a change in its plot window"))
+
+    def outcome():
+        run.must_live("after Cancel in the option window of " + entry)
+        if any(role_of(w) == "alert" for w in run.top_windows()):
+            return "asked"
+        return "closed" if not showing(options) else None
+    asked = wait_for("the option window of %s closed, or its question" % entry, outcome) == "asked"
+    if asked:
+        question = journeys.answer_message(run, r"^Save the changes", "No")
+        note("%s: Cancel asked %r, answered No" % (entry, question))
+    run.gone(options, "the option window of " + entry)
+
+    options = open_options(run, frame, entry, control)
+    plot = open_plot_window(run, options, entry, opener)
+    check(checked(run.find(*AUTO_X, plot)) == before, "the plot window of %s, opened again after Cancel (%s) in "
+          "the option window, shows 'Automatic x axis' %s: the option window's Cancel kept the change made in its "
+          "plot window" % (entry, "answered No" if asked else "which asked nothing", "off" if before else "on"))
+    run.click_button("Cancel", plot)
+    run.gone(plot, "the plot window of " + entry)
+    journeys.no_message(run)
+    leave_unchanged(run, options, entry)
+    check(asked, "Cancel in the option window of %s closed it without a question, though its plot window's change "
+          "had been confirmed with OK" % entry)
+    save = save_button(run, frame)
+    wait_for("the sample's Save greyed after Cancel in the option window of " + entry,
+             lambda: not enabled(save), seen=lambda: "Save is %s" % ("on" if enabled(save) else "greyed"))
+    note("%s: opened again, its plot window shows 'Automatic x axis' as before; the sample's Save stays greyed"
+         % entry)
+
+
+def journey_hk_plot_change_cancelled(session):
+    """The Horvath-Kawazoe option window: a change in its plot window
+    confirmed with OK is dropped by the option window's Cancel."""
+    plot_change_cancelled(session, HK, CHENG_YANG, caption("Options..."))
+
+
+def journey_bjh_plot_change_cancelled(session):
+    """The BJH Adsorption option window: a change in its plot window
+    confirmed with OK is dropped by the option window's Cancel."""
+    plot_change_cancelled(session, BJH, SMOOTHED, caption("Open..."))
+
+
 JOURNEYS = {
     "micropore_options_cancel": journey_micropore_options_cancel,
+    "hk_plot_change_cancelled": journey_hk_plot_change_cancelled,
+    "bjh_plot_change_cancelled": journey_bjh_plot_change_cancelled,
 }
 
 

@@ -251,6 +251,15 @@ void CBJHEditor::Load()
     m_wCumDirection = m_type.GetCumDirection() <= 1 ? m_type.GetCumDirection() : WORD(0);
 }
 
+void CBJHEditor::RefreshFromInterface()
+{
+    if (HasSnapshot())
+        m_pEditedObject->RestoreSnapshot();
+    Load();
+    UpdateAllFields();
+    FillCheckList();
+}
+
 void CBJHEditor::Store()
 {
     m_type.SetThicknessSelector(m_wThickness);
@@ -372,7 +381,9 @@ int CBJHEditor::OnAdsorbates(zEvent* /*pEvt*/)
 
 int CBJHEditor::OnPressures(zEvent* /*pEvt*/)
 {
-    m_type.EditReportPressures(this);
+    // A range confirmed is a change of the options, which Cancel drops.
+    if (m_type.EditReportPressures(this))
+        SetModified(true);
     return 0;
 }
 
@@ -388,6 +399,13 @@ CBJHInteractiveEditor::CBJHInteractiveEditor(UINT nFormId, CContainer* pFrame, C
     CreateRangePane(kAreaPane, true);
     ShowRange();
     Recalculate(true);
+}
+
+void CBJHInteractiveEditor::RefreshFromInterface()
+{
+    CBJHEditor::RefreshFromInterface();
+    ShowRange();
+    OnDataChanged();
 }
 
 void CBJHInteractiveEditor::ShowRange()
@@ -442,10 +460,10 @@ void CBJHInteractiveEditor::OnSize(UINT type, int cx, int cy)
 
 CBJHPlotEditor::CBJHPlotEditor(UINT nFormId, UINT nKey, CContainer* pFrame, CBJHPlotData& plot, CBJHEditor* pParent,
                                CBJHBaseReportType& type)
-    : CZVIEditor(nFormId, pFrame, &type, type.GetHub(), nullptr), m_plot(plot), m_pParent(pParent), m_type(type),
+    : CZVIEditor(nFormId, pFrame, &plot, type.GetHub(), nullptr), m_plot(plot), m_pParent(pParent), m_type(type),
       m_nKey(nKey), m_wOverlay(static_cast<WORD>(plot.m_nOverlay))
 {
-    // The option form holds the report's snapshot; this form keeps no copy.
+    SnapshotObject();
     const auto guard = [this](CZVField* pField) {
         DisableFieldWhenReadOnly(pField, true, true);
         AddField(pField);
@@ -536,20 +554,25 @@ void CBJHPlotEditor::SetCaptions()
                          m_type.GetDisplayName() % m_type.GetBranchName() % UnitLabel(BJHPoreDim_T::Instance(), 1)));
 }
 
+void CBJHPlotEditor::ShowKind()
+{
+    FillOverlays();
+    SetCaptions();
+    // The y limits in the quantity of the kind.
+    for (auto* pField : {m_pYMin, m_pYMax}) {
+        const SNumberFormat format(5, 4, SNumberFormat::FIXED);
+        *pField->GetFormatter() = TFormatter<double>(-99999.0, 99999.0, pField->GetStoredValue(), format, format,
+                                                     PlotYUnits(m_plot.m_nPlotKind));
+    }
+}
+
 int CBJHPlotEditor::OnKindChanged(zEvent* pEvt)
 {
     if (pEvt != nullptr && pEvt->id == IDC_PLOT_OVERLAY) {
         m_plot.m_nOverlay = static_cast<BJHPlotDataEnum>(m_wOverlay);
         return 0;
     }
-    FillOverlays();
-    SetCaptions();
-    // The y limits in the quantity of the new kind.
-    for (auto* pField : {m_pYMin, m_pYMax}) {
-        const SNumberFormat format(5, 4, SNumberFormat::FIXED);
-        *pField->GetFormatter() = TFormatter<double>(-99999.0, 99999.0, pField->GetStoredValue(), format, format,
-                                                     PlotYUnits(m_plot.m_nPlotKind));
-    }
+    ShowKind();
     UpdateAllFields();
     if (m_pParent != nullptr)
         m_pParent->FillCheckList();
@@ -576,7 +599,10 @@ int CBJHPlotEditor::OnFlag1(zEvent* /*pEvt*/)
 
 void CBJHPlotEditor::RefreshFromInterface()
 {
+    if (HasSnapshot())
+        m_pEditedObject->RestoreSnapshot();
     m_wOverlay = static_cast<WORD>(m_plot.m_nOverlay);
+    ShowKind();
     UpdateAllFields();
     if (m_pParent != nullptr)
         m_pParent->FillCheckList();
@@ -600,7 +626,7 @@ void CBJHPlotEditor::OnUnitChanged(CUnitsType /*type*/, short /*nUnit*/)
 BJHTabularEditor::BJHTabularEditor(UINT nFormId, CContainer* pFrame, CBJHBaseReportType& type, bool bReadOnly)
     : CZVIEditor(nFormId, pFrame, &type, type.GetHub(), nullptr), m_type(type), m_bReadOnly(bReadOnly)
 {
-    // The option form holds the report's snapshot; this form keeps no copy.
+    SnapshotObject();
     // The choice is the report's own setting.
     struct SChoice : CZVRadioField::CRadioData {
         explicit SChoice(CBJHBaseReportType& t) : type(t) {}
@@ -629,10 +655,24 @@ BJHTabularEditor::BJHTabularEditor(UINT nFormId, CContainer* pFrame, CBJHBaseRep
 
 BJHTabularEditor::~BJHTabularEditor() = default;
 
+void BJHTabularEditor::SnapshotObject()
+{
+    m_wChoiceAtOpening = m_type.GetIntervalMode();
+    m_bChoiceTaken = true;
+}
+
+void BJHTabularEditor::DiscardSnapshots()
+{
+    if (AreSnapshotsEnabled())
+        m_bChoiceTaken = false;
+}
+
+bool BJHTabularEditor::HasSnapshot() { return AreSnapshotsEnabled() && m_bChoiceTaken; }
+
 void BJHTabularEditor::RefreshFromInterface()
 {
-    // The fields show the report's current choice; nothing taken at
-    // opening is put back.
+    if (HasSnapshot())
+        m_type.SetIntervalMode(m_wChoiceAtOpening);
     UpdateAllFields();
 }
 
@@ -659,7 +699,8 @@ BJHColumnEditor::BJHColumnEditor(UINT nFormId, CContainer* pFrame, BJHColumnArra
                                  bool bReadOnly)
     : CZVIEditor(nFormId, pFrame, &columns, nullptr, nullptr), m_columns(columns)
 {
-    // The kinds go straight into the columns; the form keeps no copy.
+    SnapshotObject();
+    // The kinds go straight into the columns.
     for (int i = 0; i < kColumns; ++i) {
         const auto n = static_cast<std::size_t>(i);
         m_values[n] = m_columns.GetColumn(static_cast<WORD>(i)).GetKindWord();
@@ -723,6 +764,12 @@ int BJHColumnEditor::OnSelected(zEvent* pEvt)
 }
 
 void BJHColumnEditor::OnUnitChanged(CUnitsType /*type*/, short /*nUnit*/) { FillLists(); }
+
+void BJHColumnEditor::RefreshFromInterface()
+{
+    CZVIEditor::RefreshFromInterface();
+    FillLists();
+}
 
 // ---- creators ------------------------------------------------------------------------------------------
 

@@ -15,6 +15,12 @@
 // Child forms open in child frames of the report form's container; each has
 // a window key, and opening a form whose key is open brings that frame
 // forward instead. Every field writes straight into the report's settings.
+//
+// Each form keeps what it edits as it was when it opened: the option form
+// the report's settings, the plot form its plot, the column form the
+// columns, the tabular form the tabular choice. Its window's Cancel puts
+// that back, leaving what the other windows keep alone, so that the option
+// window's Cancel drops the changes made in the windows it opened as well.
 #include <array>
 
 #include "core/BaseUnits.h"
@@ -117,6 +123,9 @@ public:
     int OnCheck(zEvent* pEvt);
     int OnDoubleClick(zEvent* pEvt);
     int OnChanged(zEvent* pEvt);
+    // The settings as they were when the form opened, in its fields and the
+    // check list too.
+    void RefreshFromInterface() override;
 
     CBJHBaseReportType& GetType() const { return m_type; }
     CZVCheckListBoxField* GetCheckList() const { return m_pCheckList; }
@@ -150,6 +159,8 @@ public:
     CBJHInteractiveEditor(UINT nFormId, CContainer* pFrame, CBJHBaseReportType& type, GADList& dataSets);
 
     void OnDataChanged() override;
+    // The settings as they were, the panes' range and results too.
+    void RefreshFromInterface() override;
     void OnPaneRangeChanged(int nPane, double dLow, double dHigh) override;
     void SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph) override;
     void FillPaneGraph(int nPane, CReportGraphData& graph) override;
@@ -169,6 +180,8 @@ public:
     ~CBJHPlotEditor() override;
 
     UINT GetWindowKey() const override { return m_nKey; }
+    // The plot as it was when the form opened: its kind's overlays, units
+    // and caption, and its name in the option form's check list.
     void RefreshFromInterface() override;
     void OnUnitChanged(CUnitsType type, short nUnit) override;
 
@@ -184,6 +197,8 @@ public:
 private:
     void FillOverlays();
     void SetCaptions();
+    // The overlays, the caption and the y units of the plot's kind.
+    void ShowKind();
     CBJHPlotData& m_plot;
     CBJHEditor* m_pParent;
     CBJHBaseReportType& m_type;
@@ -203,7 +218,13 @@ public:
     ~BJHTabularEditor() override;
 
     UINT GetWindowKey() const override { return IDD_BJH_TABULAR; }
-    // Shows the report's current choice.
+    // The form keeps the tabular choice as it was when it opened, not a
+    // snapshot of the report's settings, whose snapshots are the option
+    // form's: its refresh puts the choice back, and its close discards only
+    // its copy.
+    void SnapshotObject() override;
+    void DiscardSnapshots() override;
+    bool HasSnapshot() override;
     void RefreshFromInterface() override;
     int OnPoreTable(zEvent* pEvt);
     int OnColumns(zEvent* pEvt);
@@ -212,6 +233,8 @@ public:
 private:
     CBJHBaseReportType& m_type;
     bool m_bReadOnly;
+    WORD m_wChoiceAtOpening = 0;
+    bool m_bChoiceTaken = false;
 };
 
 class BJHColumnEditor : public CZVIEditor, public CBaseUnitsNotify, public IKeyedForm {
@@ -225,6 +248,8 @@ public:
 
     UINT GetWindowKey() const override { return IDD_BJH_COLUMNS; }
     void OnUnitChanged(CUnitsType type, short nUnit) override;
+    // The columns as they were when the form opened, in the lists too.
+    void RefreshFromInterface() override;
     // The twelve column names in the active pore-dimension unit, each cut to
     // 31 characters.
     static std::vector<CStr> ColumnNames();

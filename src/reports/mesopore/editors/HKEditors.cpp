@@ -251,6 +251,14 @@ CZVField* CHKEditor::GetField(UINT nID) const
     return nullptr;
 }
 
+void CHKEditor::RefreshFromInterface()
+{
+    CZVIEditor::RefreshFromInterface();
+    ShowComputedParameter();
+    FillSubReports();
+    OnSettingsChanged();
+}
+
 void CHKEditor::ShowComputedParameter()
 {
     if (m_pComputed)
@@ -426,27 +434,26 @@ CContainer* CHKEditor::OpenSubReportEditor(int nLine)
         return nullptr;
     const int flag = m_lines[static_cast<std::size_t>(nLine)].nFlag;
     const UINT formId = flag == 0 ? IDD_HK_COLUMNS : IDD_HK_PLOT;
-    CContainer*& pChild = m_aChildren[static_cast<std::size_t>(flag)];
-    if (pChild != nullptr && ::IsWindow(pChild->GetSafeHwnd())) {
-        pChild->ShowWindow(SW_SHOW);
-        return pChild;
-    }
-    if (!CDialogTemplateSize(formId).IsValid())
+    CContainer* pFrame = GetOwnerContainer();
+    if (pFrame == nullptr || !CDialogTemplateSize(formId).IsValid())
         return nullptr;
-    auto* pFrame = new CContainer(nullptr);
-    if (!pFrame->Create(CRect(40, 40, 560, 380)))
-        return nullptr;
-    if (flag == 0)
-        new HKColumnEditor(pFrame, m_type);
-    else
-        new HKPlotEditor(pFrame, m_type, flag - 1, this);
-    pFrame->SelectView(0, false);
-    pChild = pFrame;
-    return pFrame;
+    // Each window has its page key: the columns 11034, the plots 11035 and
+    // 11036 (both plots share their form).
+    const UINT nKey = IDD_HK_COLUMNS + static_cast<UINT>(flag);
+    const int nChild = pFrame->OpenChildFrame(
+        this, nKey,
+        [this, flag](CContainer* pChild) {
+            if (flag == 0)
+                new HKColumnEditor(pChild, m_type);
+            else
+                new HKPlotEditor(pChild, m_type, flag - 1, this);
+        },
+        nullptr, /*bActivateOpen=*/true);
+    return pFrame->GetChildFrame(nChild);
 }
 
 HKColumnEditor::HKColumnEditor(CContainer* pFrame, CHKReportType& type)
-    : CZVIEditor(IDD_HK_COLUMNS, pFrame, &type, type.GetHub(), nullptr), m_type(type)
+    : CZVIEditor(IDD_HK_COLUMNS, pFrame, &type.GetColumns(), type.GetHub(), nullptr), m_type(type)
 {
     SnapshotObject();
     for (int i = 0; i < 6; ++i) {
@@ -466,6 +473,12 @@ HKColumnEditor::HKColumnEditor(CContainer* pFrame, CHKReportType& type)
         for (CZVComboBoxField* pCombo : m_aCombos)
             if (pCombo)
                 pCombo->Enable(false);
+}
+
+void HKColumnEditor::RefreshFromInterface()
+{
+    CZVIEditor::RefreshFromInterface();
+    FillCombos();
 }
 
 void HKColumnEditor::FillCombos()
@@ -499,7 +512,7 @@ int HKColumnEditor::OnColumnChosen(zEvent* /*pEvt*/)
 }
 
 HKPlotEditor::HKPlotEditor(CContainer* pFrame, CHKReportType& type, int nPlot, CHKEditor* pParent)
-    : CZVIEditor(IDD_HK_PLOT, pFrame, &type, type.GetHub(), nullptr), m_plot(type.GetPlot(nPlot)),
+    : CZVIEditor(IDD_HK_PLOT, pFrame, &type.GetPlot(nPlot), type.GetHub(), nullptr), m_plot(type.GetPlot(nPlot)),
       m_pParent(pParent)
 {
     SnapshotObject();
@@ -570,13 +583,28 @@ HKPlotEditor::HKPlotEditor(CContainer* pFrame, CHKReportType& type, int nPlot, C
         m_pKind->ResetContent();
         m_pKind->AddString(CStr(7252));
         m_pKind->AddString(CStr(7253));
-        m_pKind->SetSelection(m_plot.m_nPlotKind == NHK::PLOT_DERIVATIVE ? 1 : 0, true);
     }
-    FillOverlays();
-    ShowKindUnits();
+    ShowKind();
     RefreshFieldStates();
     if (IsRestrictedUser())
         DisableAllFields();
+}
+
+void HKPlotEditor::ShowKind()
+{
+    if (m_pKind)
+        m_pKind->SetSelection(m_plot.m_nPlotKind == NHK::PLOT_DERIVATIVE ? 1 : 0, true);
+    FillOverlays();
+    ShowKindUnits();
+}
+
+void HKPlotEditor::RefreshFromInterface()
+{
+    CZVIEditor::RefreshFromInterface();
+    ShowKind();
+    UpdateAllFields();
+    if (m_pParent)
+        m_pParent->FillSubReports();
 }
 
 void HKPlotEditor::ShowKindUnits()

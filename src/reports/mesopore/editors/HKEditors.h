@@ -9,6 +9,12 @@
 // parameter tables (NHKEditor::CAdsOptionsSession): Cancel leaves the
 // report's tables as they were. Every field is disabled while the program
 // runs for a restricted user ("RestrictUser").
+//
+// Each editor keeps what it edits as it was when it opened (a snapshot:
+// the report's settings for CHKEditor, its own record for the column and
+// plot editors, which open in child frames of the option window's frame),
+// so that its window's Cancel drops the changes made in it; the option
+// window's Cancel drops those made in the windows it opened as well.
 #include <array>
 #include <memory>
 
@@ -97,8 +103,12 @@ public:
     // line 0, the plot editor for the plot lines, each in a child frame of
     // its own that is reused.
     int OnSubReportOptions(zEvent* pEvt);
-    // Opens the editor of a sub-report line; the child frame, or null.
+    // Opens the editor of a sub-report line in a child frame of the editor's
+    // frame (the open one comes forward); that child frame, or null.
     CContainer* OpenSubReportEditor(int nLine);
+    // The settings as they were when the editor opened, the computed
+    // parameter and the sub-report list too.
+    void RefreshFromInterface() override;
     // The computed interaction parameter into 11206.
     void ShowComputedParameter();
     // The sub-report list again from the flags and plot kinds.
@@ -120,7 +130,6 @@ private:
     CZVCheckListBoxField* m_pList = nullptr;
     std::vector<CZVField*> m_fields;
     std::vector<NHKEditor::SSubReportLine> m_lines;
-    std::array<CContainer*, 3> m_aChildren{};
 };
 
 enum : UINT {
@@ -148,6 +157,8 @@ public:
     HKColumnEditor(CContainer* pFrame, CHKReportType& type);
     int OnColumnChosen(zEvent* pEvt);
     void FillCombos();
+    // The columns as they were when the editor opened, in the combos too.
+    void RefreshFromInterface() override;
     CZVComboBoxField* GetCombo(int i) const { return i >= 0 && i < 6 ? m_aCombos[static_cast<std::size_t>(i)] : nullptr; }
 
 private:
@@ -169,8 +180,14 @@ public:
     CZVComboBoxField* GetKindCombo() const { return m_pKind; }
     HKPlotData& GetPlot() const { return m_plot; }
     CZVNumericEditField<double>* GetYField(int i) const { return i == 0 ? m_pYMin : m_pYMax; }
+    // The plot as it was when the editor opened: its kind and overlay in
+    // the combos, its units and caption, and its line in the option
+    // editor's list.
+    void RefreshFromInterface() override;
 
 private:
+    // The plot's kind selected, its overlays offered and its units shown.
+    void ShowKind();
     // The caption (string 7260 or 7261 with the pore-width unit) and the y
     // fields' units of the plot kind.
     void ShowKindUnits();

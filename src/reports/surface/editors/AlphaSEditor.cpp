@@ -349,7 +349,9 @@ int CAlphaSEditor::OnSaveReference(zEvent* /*pEvt*/)
 
 int CAlphaSEditor::OnReportPressures(zEvent* /*pEvt*/)
 {
-    m_type.EditReportPressures(this);
+    // A range confirmed is a change of the options, which Cancel drops.
+    if (m_type.EditReportPressures(this))
+        SetModified(true);
     return 0;
 }
 

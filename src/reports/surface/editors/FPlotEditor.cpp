@@ -168,7 +168,9 @@ int CFPlotEditor::OnBrowseReference(zEvent* /*pEvt*/)
 
 int CFPlotEditor::OnReportPressures(zEvent* /*pEvt*/)
 {
-    m_pType->EditReportPressures(this);
+    // A range confirmed is a change of the options, which Cancel drops.
+    if (m_pType->EditReportPressures(this))
+        SetModified(true);
     return 0;
 }
 

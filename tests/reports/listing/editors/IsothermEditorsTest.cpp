@@ -1,10 +1,11 @@
 // The isotherm report's options page and its five plot-options editors,
 // driven headless: the enabling rules, the overlay check shared by the five
-// plots, the child frames of the plot options, the revert, the fields'
-// formats and limits, with pictures of the options page and of a plot
-// editor.
+// plots, the child frames of the plot options, the revert, Cancel in a plot
+// window and in the page, the fields' formats and limits, with pictures of
+// the options page and of a plot editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "analysiscond/AnalysisCondValues.h"
 #include "core/BaseUnits.h"
+#include "core/Logger.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Message.h"
@@ -25,8 +27,10 @@
 #include "reports/listing/editors/ListingReportEditors.h"
 #include "support/MainWindow.h"
 #include "support/TestSupport.h"
+#include "support/WindowTest.h"
 #include "ui/Container.h"
 #include "ui/ZVNumericEditField.h"
+#include "ui/ZVView.h"
 
 namespace {
 
@@ -177,6 +181,78 @@ TEST_F(IsothermEditorsTest, PlotButtonsOpenOneChildFrameEach)
     SaveShot(pEditor, "IsothermEditorInFrame.png");
     pFrame->DestroyWindow();
     platform::PumpMessages();
+}
+
+// Each plot's window keeps its own plot: its Cancel answered No drops what
+// was changed in it, leaving the options page's change; the page's Cancel
+// answered No drops everything, the plot options confirmed in their window
+// with OK too.
+TEST_F(IsothermEditorsTest, CancelDropsTheChangesMadeInItsWindows)
+{
+    const auto pLog = wintest::RecordLog();   // every question answered No
+    // The questions asked (other posts, as a missing library folder's
+    // notice, are no answer of these windows).
+    const auto questions = [&pLog] {
+        return std::count_if(pLog->posts.begin(), pLog->posts.end(),
+                             [](const SLogUIRecord::SPost& post) { return post.kind >= LOG_KIND_YESNO; });
+    };
+    const auto cancelEnabled = [](CContainer* p) {
+        CWnd* pCancel = p->GetButtonBar()->GetDlgItem(CContainer::IDC_CLOSE);
+        return pCancel != nullptr && pCancel->IsWindowEnabled();
+    };
+    const auto press = [](CContainer* p, bool bCancel) {
+        const auto hWnd = p->GetSafeHwnd();
+        EXPECT_TRUE(platform::test::ClickControl(p->GetButtonBar(),
+                                                 bCancel ? CContainer::IDC_CLOSE : CContainer::IDC_SAVE));
+        platform::PumpMessages();
+        return !::IsWindow(hWnd);
+    };
+    auto type = NewIsotherm();
+    const WORD wTabular = type->m_OutputFlags[0];
+    const short nLines = type->GetPlot(0).SelectFlag(0);
+    auto* pFrame = new CContainer(nullptr);
+    ASSERT_TRUE(pFrame->Create(CRect(0, 0, 900, 700)));
+    // The frame, when a failure leaves it open, goes before the type.
+    const struct SFrameGone {
+        CContainer* pFrame;
+        HWND hWnd;
+        ~SFrameGone()
+        {
+            if (::IsWindow(hWnd))
+                pFrame->DestroyWindow();
+            platform::PumpMessages();
+        }
+    } gone{pFrame, pFrame->GetSafeHwnd()};
+    auto* pEditor = new IsothermEditor(type.get(), pFrame);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    EXPECT_TRUE(cancelEnabled(pFrame));
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_ISO_TABULAR));
+    platform::PumpMessages();
+    ASSERT_NE(type->m_OutputFlags[0], wTabular);
+    for (const bool bCancel : {true, false}) {
+        const int nChild = pEditor->OpenPlotOptions(0);
+        platform::PumpMessages();
+        ASSERT_GE(nChild, 0);
+        CContainer* pChild = pFrame->GetChildFrame(nChild);
+        ASSERT_NE(pChild, nullptr);
+        ASSERT_FALSE(pChild->GetEditors().empty());
+        EXPECT_TRUE(cancelEnabled(pChild));
+        ASSERT_TRUE(platform::test::ClickControl(pChild->GetEditors().front(),
+                                                 static_cast<int>(GetPlotOptionsLayout(0).checks[0])));
+        platform::PumpMessages();
+        ASSERT_NE(type->GetPlot(0).SelectFlag(0), nLines);
+        EXPECT_TRUE(press(pChild, bCancel));
+        EXPECT_EQ(type->GetPlot(0).SelectFlag(0) == nLines, bCancel) << (bCancel ? "Cancel" : "OK");
+        // The page's own change stays meanwhile.
+        EXPECT_NE(type->m_OutputFlags[0], wTabular);
+    }
+    EXPECT_TRUE(press(pFrame, true));
+    EXPECT_EQ(type->m_OutputFlags[0], wTabular);
+    EXPECT_EQ(type->GetPlot(0).SelectFlag(0), nLines);
+    EXPECT_EQ(questions(), 2);
+    EXPECT_FALSE(type->GetPlot(0).HasSnapshots());
+    GetLogger()->Detach();
 }
 
 TEST_F(IsothermEditorsTest, PlotOptionsFieldsHaveTheirLimits)

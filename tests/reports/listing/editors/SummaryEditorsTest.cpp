@@ -1,13 +1,18 @@
 // The summary report's option page in a child frame of its own and the
 // dialog of one pass/fail check: the bindings, select all and clear all
 // with the page's revert, the pressure fields that follow their items, the
-// option keys, the check dialog's kinds and its cancel; pictures of both.
+// option keys, the check dialog's kinds and its cancel, the page's Cancel
+// dropping a check confirmed in the dialog; pictures of both.
 #include <gtest/gtest.h>
 #include "core/EditorRegistry.h"
+#include "core/Logger.h"
 #include "reports/listing/ListingEditorHooks.h"
 
+#include <algorithm>
 #include <clocale>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "reports/listing/editors/ListingReportEditors.h"
 #include "support/ReportEditorTest.h"
@@ -23,6 +28,7 @@
 #include "reports/model/SurfaceArea.h"
 #include "ui/Container.h"
 #include "ui/ZVNumericEditField.h"
+#include "ui/ZVView.h"
 
 using namespace wintest;
 
@@ -206,6 +212,45 @@ TEST_F(SummaryEditorTest, CheckRowsAndTheirDialog)
     ASSERT_NE(copy.Write(after), 0);
     EXPECT_EQ(after.str(), before.str());
     EXPECT_EQ(m_pType->m_PassFail[1].m_LowerLimit.GetFormatter(), &DPoreVolume::Formatter());
+}
+
+// A check confirmed in its dialog is a change of the page, which the page's
+// Cancel answered No drops with the page's own changes.
+TEST_F(SummaryEditorTest, CancelDropsACheckConfirmedInItsDialog)
+{
+    const auto pLog = RecordLog();   // every question answered No
+    // The questions asked (other posts, as a missing library folder's
+    // notice, are no answer of these windows).
+    const auto questions = [&pLog] {
+        return std::count_if(pLog->posts.begin(), pLog->posts.end(),
+                             [](const SLogUIRecord::SPost& post) { return post.kind >= LOG_KIND_YESNO; });
+    };
+    const auto bytes = [](CSummaryPassFail record) {
+        std::ostringstream stream;
+        EXPECT_NE(record.Write(stream), 0);
+        return stream.str();
+    };
+    const std::string before = bytes(m_pType->m_PassFail[1]);
+    CSummaryEditor* pEditor = NewEditor();
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_TRUE(Enabled(m_pFrame->GetButtonBar(), CContainer::IDC_CLOSE));
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_SUMMARY_CHECK_ENABLED + 1));
+    platform::PumpMessages();
+    platform::test::OnNextModalDialog([&](CDialog& shown) {
+        EXPECT_TRUE(platform::test::ClickControl(&shown, IDC_PASS_FAIL_KIND + 7));
+        platform::PumpMessages();
+        EXPECT_TRUE(platform::test::ClickControl(&shown, IDOK));
+    });
+    pEditor->EditCheck(1);
+    ASSERT_NE(bytes(m_pType->m_PassFail[1]), before);
+    const HWND hFrame = m_pFrame->GetSafeHwnd();
+    ASSERT_TRUE(platform::test::ClickControl(m_pFrame->GetButtonBar(), CContainer::IDC_CLOSE));
+    platform::PumpMessages();
+    EXPECT_FALSE(::IsWindow(hFrame));
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(bytes(m_pType->m_PassFail[1]), before);
+    EXPECT_FALSE(m_pType->HasSnapshots());
+    GetLogger()->Detach();
 }
 
 TEST_F(SummaryEditorTest, ATemplateWithoutClearAllGetsNeitherSelectAllNorClearAll)

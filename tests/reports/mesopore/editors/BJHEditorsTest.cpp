@@ -2,24 +2,32 @@
 // controls each type shows, child forms opened once by their window key,
 // the check list of sub-reports, the interactive form's panes moving the
 // pore-size range, the plot form's kind lists and flags, the tabular and
-// column forms, and pictures of each.
+// column forms, Cancel in each window dropping what was changed in it (the
+// option window's what its windows changed too), and pictures of each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <memory>
 #include <vector>
 
 #include "core/EditorRegistry.h"
+#include "core/Logger.h"
 #include "reports/mesopore/editors/MesoporeEditors.h"
 #include "support/ReportEditorTest.h"
 #include "support/WindowTest.h"
 #include "core/BaseUnits.h"
 #include "core/UnitTables.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/TestHooks.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/mesopore/BJHReportType.h"
 #include "reports/model/Thickness.h"
+#include "reports/params/AdsParameters.h"
+#include "reports/params/Equation.h"
+#include "reports/params/editors/AdsParamEditor.h"
 #include "reports/mesopore/editors/BJHEditors.h"
 #include "reportui/graph/ReportGraphSelectWin.h"
 #include "support/SurfaceAreaTestSupport.h"
@@ -27,6 +35,7 @@
 #include "ui/ZVCheckListBoxField.h"
 #include "ui/ZVComboBoxTypedField.h"
 #include "ui/ZVNumericEditField.h"
+#include "ui/ZVView.h"
 
 using namespace wintest;
 
@@ -66,6 +75,17 @@ protected:
         platform::PumpMessages();
         return EditorOf<CBJHEditor>(pFrame);
     }
+    // A new type that outlives the test's windows (the main window takes
+    // those left open when the test ends).
+    template <class T>
+    T& KeptType(int code)
+    {
+        auto p = NewType<T>(code);
+        T& type = *p;
+        m_kept.push_back(std::move(p));
+        return type;
+    }
+    std::vector<std::unique_ptr<CBJHBaseReportType>> m_kept;
     static std::vector<WORD> Entries(CZVComboBoxTypedField<WORD>* pList)
     {
         std::vector<WORD> kinds;
@@ -264,6 +284,159 @@ TEST_F(BJHEditorsTest, PlotFormKindsAndFlags)
     platform::PumpMessages();
 }
 
+// Every window of the options opens with Cancel. Cancel of a changed
+// window asks whether to keep the changes; No drops those made in it: the
+// tabular, column, plot, equation or adsorbate window its own (the plot's
+// entry in the check list named by its kind again), leaving the option
+// window's;
+// the option window all of them, those accepted in the windows it opened
+// too. OK keeps them.
+TEST_F(BJHEditorsTest, CancelDropsTheChangesMadeInItsWindows)
+{
+    // The last child frame of a frame.
+    static const auto last = [](CContainer* p) {
+        return p->GetChildFrameCount() > 0 ? p->GetChildFrame(p->GetChildFrameCount() - 1) : nullptr;
+    };
+    struct SWindow {
+        const char* name;
+        // Opens the window from the option form in pFrame; its frame.
+        CContainer* (*open)(CBJHEditor* pEditor, CContainer* pFrame);
+        void (*change)(Editor* pEditor);
+        double (*value)(CBJHBaseReportType& type);
+    };
+    const SWindow windows[] = {
+        {"tabular",
+         [](CBJHEditor* p, CContainer* pFrame) {
+             p->OpenItem(0);
+             return last(pFrame);
+         },
+         [](Editor* p) { EXPECT_TRUE(platform::test::ClickControl(p, IDC_TAB_CALCULATED)); },
+         [](CBJHBaseReportType& t) { return static_cast<double>(t.GetIntervalMode()); }},
+        {"columns",
+         [](CBJHEditor* p, CContainer* pFrame) {
+             p->OpenItem(0);
+             CContainer* pTabular = last(pFrame);
+             if (pTabular == nullptr || pTabular->GetEditors().empty())
+                 return static_cast<CContainer*>(nullptr);
+             EXPECT_TRUE(platform::test::ClickControl(pTabular->GetEditors().front(), IDC_TAB_COLUMNS));
+             platform::PumpMessages();
+             return last(pTabular);
+         },
+         [](Editor* p) { EXPECT_TRUE(platform::test::ChooseListEntry(p, IDC_COLUMN_FIRST + 2, 7)); },
+         [](CBJHBaseReportType& t) { return static_cast<double>(t.GetColumns().GetColumn(2).GetKindWord()); }},
+        {"plot",
+         [](CBJHEditor* p, CContainer* pFrame) {
+             p->OpenItem(1);
+             return last(pFrame);
+         },
+         [](Editor* p) { EXPECT_TRUE(platform::test::ChooseListEntry(p, IDC_PLOT_KIND, 3)); },
+         [](CBJHBaseReportType& t) { return static_cast<double>(t.GetPlot(0).m_nPlotKind); }},
+        {"equation",
+         [](CBJHEditor* p, CContainer* pFrame) {
+             EXPECT_TRUE(platform::test::ClickControl(p, IDC_BJH_EQUATION_PARAMS));
+             return last(pFrame);
+         },
+         [](Editor* p) {
+             EXPECT_TRUE(platform::test::TypeText(p, 11260, u"7.5"));
+             ASSERT_NE(p->FindField(11260), nullptr);
+             p->FindField(11260)->Commit();
+         },
+         [](CBJHBaseReportType& t) { return *t.GetEquation(Equation::HALSEY).Coefficient(1); }},
+        {"adsorbate",
+         [](CBJHEditor* p, CContainer* pFrame) {
+             EXPECT_TRUE(platform::test::ClickControl(p, IDC_BJH_ADSORBATES));
+             return last(pFrame);
+         },
+         [](Editor* p) {
+             EXPECT_TRUE(platform::test::TypeText(p, IDC_ADS_VALUE0_0, u"4.2"));
+             ASSERT_NE(p->FindField(IDC_ADS_VALUE0_0), nullptr);
+             p->FindField(IDC_ADS_VALUE0_0)->Commit();
+         },
+         [](CBJHBaseReportType& t) { return t.GetAdsParameters().GetEntry(0).ValueRef(0); }},
+    };
+    const auto pLog = RecordLog();   // every question answered No
+    // The questions asked (other posts, as a missing library folder's
+    // notice, are no answer of these windows).
+    const auto questions = [&pLog] {
+        return std::count_if(pLog->posts.begin(), pLog->posts.end(),
+                             [](const SLogUIRecord::SPost& post) { return post.kind >= LOG_KIND_YESNO; });
+    };
+    const auto cancelEnabled = [](CContainer* p) { return Enabled(p->GetButtonBar(), CContainer::IDC_CLOSE); };
+    const auto press = [](CContainer* p, bool bCancel) {
+        const auto hWnd = p->GetSafeHwnd();
+        EXPECT_TRUE(platform::test::ClickControl(p->GetButtonBar(),
+                                                 bCancel ? CContainer::IDC_CLOSE : CContainer::IDC_SAVE));
+        platform::PumpMessages();
+        return !::IsWindow(hWnd);
+    };
+    CBJHAdReportType& type = KeptType<CBJHAdReportType>(RC_BJH_ADS);
+    type.SetThicknessSelector(Equation::HALSEY);
+    type.SetIntervalMode(0);
+    type.GetColumns().GetColumn(2).SetKind(BJH_COL_RANGE);
+    type.GetPlot(0).m_nPlotKind = BJH_PLOT_CUM_VOLUME;
+    const WORD wSmoothed = type.GetSmoothed();
+    double aValues[std::size(windows)];
+    for (std::size_t i = 0; i < std::size(windows); ++i)
+        aValues[i] = windows[i].value(type);
+
+    CContainer* pFrame = nullptr;
+    CBJHEditor* pEditor = OpenOptions(type, pFrame);
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_TRUE(cancelEnabled(pFrame));
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_BJH_SMOOTHED));
+    platform::PumpMessages();
+    ASSERT_NE(type.GetSmoothed(), wSmoothed);
+    for (std::size_t i = 0; i < std::size(windows); ++i) {
+        const SWindow& w = windows[i];
+        SCOPED_TRACE(w.name);
+        for (const bool bCancel : {true, false}) {
+            CContainer* pChild = w.open(pEditor, pFrame);
+            platform::PumpMessages();
+            ASSERT_NE(pChild, nullptr);
+            ASSERT_FALSE(pChild->GetEditors().empty());
+            EXPECT_TRUE(cancelEnabled(pChild));
+            w.change(pChild->GetEditors().front());
+            platform::PumpMessages();
+            ASSERT_NE(w.value(type), aValues[i]);
+            // The column window's tabular window, unchanged, closes with OK.
+            CContainer* pOpener = pChild->GetParentContainer() != pFrame ? pChild->GetParentContainer() : nullptr;
+            EXPECT_TRUE(press(pChild, bCancel));
+            if (pOpener != nullptr) {
+                EXPECT_TRUE(press(pOpener, false));
+            }
+            EXPECT_EQ(w.value(type) == aValues[i], bCancel) << (bCancel ? "Cancel" : "OK");
+            // The check list names the first plot by its kind.
+            EXPECT_EQ(pEditor->GetCheckList()->GetItemText(1), type.PlotKindName(type.GetPlot(0).m_nPlotKind));
+            // The option window's own change stays meanwhile.
+            EXPECT_NE(type.GetSmoothed(), wSmoothed);
+        }
+    }
+    EXPECT_EQ(pFrame->GetChildFrameCount(), 0);
+    EXPECT_TRUE(press(pFrame, true));
+    EXPECT_EQ(type.GetSmoothed(), wSmoothed);
+    for (std::size_t i = 0; i < std::size(windows); ++i)
+        EXPECT_EQ(windows[i].value(type), aValues[i]) << windows[i].name;
+    // Each changed window asked once; every window left the settings'
+    // snapshots as it found them.
+    EXPECT_EQ(questions(), std::ssize(windows) + 1);
+    EXPECT_FALSE(type.HasSnapshots());
+    EXPECT_FALSE(type.GetColumns().HasSnapshots());
+    EXPECT_FALSE(type.GetPlot(0).HasSnapshots());
+    EXPECT_FALSE(type.GetEquation(Equation::HALSEY).HasSnapshots());
+    EXPECT_FALSE(type.GetAdsParameters().HasSnapshots());
+
+    // OK keeps the option window's change without a question.
+    pEditor = OpenOptions(type, pFrame);
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_TRUE(cancelEnabled(pFrame));
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_BJH_SMOOTHED));
+    platform::PumpMessages();
+    EXPECT_TRUE(press(pFrame, false));
+    EXPECT_NE(type.GetSmoothed(), wSmoothed);
+    EXPECT_EQ(questions(), std::ssize(windows) + 1);
+    GetLogger()->Detach();
+}
+
 TEST_F(BJHEditorsTest, TabularAndColumnForms)
 {
     auto type = NewType<CBJHAdReportType>(RC_BJH_ADS);
@@ -278,8 +451,12 @@ TEST_F(BJHEditorsTest, TabularAndColumnForms)
     platform::PumpMessages();
     EXPECT_EQ(type->GetIntervalMode(), 1);
     EXPECT_FALSE(Enabled(pTabular, IDC_TAB_PORE_TABLE));
-    // A refresh shows the current choice, not the one at opening.
+    // A refresh puts the choice back to the one at opening.
     pTabular->RefreshFromInterface();
+    EXPECT_EQ(type->GetIntervalMode(), 0);
+    EXPECT_TRUE(Enabled(pTabular, IDC_TAB_PORE_TABLE));
+    ASSERT_TRUE(platform::test::ClickControl(pTabular, IDC_TAB_CALCULATED));
+    platform::PumpMessages();
     EXPECT_EQ(type->GetIntervalMode(), 1);
     EXPECT_FALSE(Enabled(pTabular, IDC_TAB_PORE_TABLE));
     ASSERT_TRUE(platform::test::ClickControl(pTabular, IDC_TAB_FIXED));

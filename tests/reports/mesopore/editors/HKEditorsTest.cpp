@@ -4,9 +4,11 @@
 // sub-report list follows the flags; the dialog disables the dispersion
 // fields for an entered parameter, refuses values out of range, and
 // editing, switching the adsorbate and cancelling leaves both tables as
-// they were.
+// they were; Cancel in the option, column and plot windows drops what was
+// changed in each, the option window's what its windows changed too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <memory>
 #include <sstream>
@@ -16,17 +18,21 @@
 #include "support/ReportEditorTest.h"
 #include "support/WindowTest.h"
 #include "core/BaseUnits.h"
+#include "core/Logger.h"
 #include "core/UnitList.h"
 #include "core/UnitTables.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/TestHooks.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/mesopore/HKReportType.h"
 #include "reports/mesopore/editors/HKEditors.h"
 #include "ui/Container.h"
+#include "ui/ZVCheckListBoxField.h"
 #include "ui/ZVComboBoxField.h"
 #include "ui/ZVNumericEditField.h"
 #include "ui/ZVStaticField.h"
+#include "ui/ZVView.h"
 
 using namespace wintest;
 
@@ -198,6 +204,101 @@ TEST_F(HKEditorTest, PlotAndColumnEditorsOpenFromTheList)
     EXPECT_EQ(m_pType->GetPlot(0).m_nPlotKind, 3);
     EXPECT_EQ(static_cast<WORD>(m_pType->GetPlot(0).m_nOverlay), 0);
     SaveShot(pPlotFrame, "HKPlot.png");
+}
+
+// Every window of the options opens with Cancel. Cancel of a changed
+// window asks whether to keep the changes; No drops those made in it: the
+// column or plot window its own (the plot's line in the option window's
+// list named as before), leaving the option window's; the option window
+// all of them, those accepted in the windows it opened too. OK keeps them.
+TEST_F(HKEditorTest, CancelDropsTheChangesMadeInItsWindows)
+{
+    struct SWindow {
+        int nLine;   // of the sub-report list: 0 the columns, 1 the first plot
+        void (*change)(Editor* pEditor);
+        int (*value)(CHKReportType& type);
+    };
+    const SWindow windows[] = {
+        {0, [](Editor* p) { EXPECT_TRUE(platform::test::ChooseListEntry(p, IDC_HK_COLUMN_FIRST + 3, 6)); },
+         [](CHKReportType& t) { return static_cast<int>(t.GetColumns().GetColumn(3).GetKindWord()); }},
+        {1, [](Editor* p) { EXPECT_TRUE(platform::test::ChooseListEntry(p, IDC_HK_PLOT_KIND, 1)); },
+         [](CHKReportType& t) { return static_cast<int>(t.GetPlot(0).m_nPlotKind); }},
+    };
+    const auto pLog = RecordLog();   // every question answered No
+    // The questions asked (other posts, as a missing library folder's
+    // notice, are no answer of these windows).
+    const auto questions = [&pLog] {
+        return std::count_if(pLog->posts.begin(), pLog->posts.end(),
+                             [](const SLogUIRecord::SPost& post) { return post.kind >= LOG_KIND_YESNO; });
+    };
+    const auto cancelEnabled = [](CContainer* p) { return Enabled(p->GetButtonBar(), CContainer::IDC_CLOSE); };
+    const auto press = [](CContainer* p, bool bCancel) {
+        const auto hWnd = p->GetSafeHwnd();
+        EXPECT_TRUE(platform::test::ClickControl(p->GetButtonBar(),
+                                                 bCancel ? CContainer::IDC_CLOSE : CContainer::IDC_SAVE));
+        platform::PumpMessages();
+        return !::IsWindow(hWnd);
+    };
+    const WORD wChengYang = m_pType->GetChengYang();
+    int aValues[std::size(windows)];
+    for (std::size_t i = 0; i < std::size(windows); ++i)
+        aValues[i] = windows[i].value(*m_pType);
+
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pEditor = new CHKEditor(pFrame, *m_pType);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    EXPECT_TRUE(cancelEnabled(pFrame));
+    auto* pList = dynamic_cast<CZVCheckListBoxField*>(pEditor->GetField(IDC_HK_SUB_REPORTS));
+    ASSERT_NE(pList, nullptr);
+    const CStr plotLine = pList->GetItemText(1);
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_HK_CHENG_YANG));
+    platform::PumpMessages();
+    ASSERT_NE(m_pType->GetChengYang(), wChengYang);
+    for (std::size_t i = 0; i < std::size(windows); ++i) {
+        const SWindow& w = windows[i];
+        SCOPED_TRACE(w.nLine);
+        for (const bool bCancel : {true, false}) {
+            CContainer* pChild = pEditor->OpenSubReportEditor(w.nLine);
+            ASSERT_NE(pChild, nullptr);
+            platform::PumpMessages();
+            ASSERT_FALSE(pChild->GetEditors().empty());
+            EXPECT_TRUE(cancelEnabled(pChild));
+            w.change(pChild->GetEditors().front());
+            platform::PumpMessages();
+            ASSERT_NE(w.value(*m_pType), aValues[i]);
+            EXPECT_TRUE(press(pChild, bCancel));
+            EXPECT_EQ(w.value(*m_pType) == aValues[i], bCancel) << (bCancel ? "Cancel" : "OK");
+            EXPECT_EQ(pList->GetItemText(1) == plotLine, bCancel || w.nLine == 0);
+            // The option window's own change stays meanwhile.
+            EXPECT_NE(m_pType->GetChengYang(), wChengYang);
+        }
+    }
+    EXPECT_TRUE(press(pFrame, true));
+    EXPECT_EQ(m_pType->GetChengYang(), wChengYang);
+    for (std::size_t i = 0; i < std::size(windows); ++i)
+        EXPECT_EQ(windows[i].value(*m_pType), aValues[i]) << windows[i].nLine;
+    // Each changed window asked once; every window left the settings'
+    // snapshots as it found them.
+    EXPECT_EQ(questions(), std::ssize(windows) + 1);
+    EXPECT_FALSE(m_pType->HasSnapshots());
+    EXPECT_FALSE(m_pType->GetColumns().HasSnapshots());
+    EXPECT_FALSE(m_pType->GetPlot(0).HasSnapshots());
+
+    // OK keeps the option window's change without a question.
+    pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    pEditor = new CHKEditor(pFrame, *m_pType);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    EXPECT_TRUE(cancelEnabled(pFrame));
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_HK_CHENG_YANG));
+    platform::PumpMessages();
+    EXPECT_TRUE(press(pFrame, false));
+    EXPECT_NE(m_pType->GetChengYang(), wChengYang);
+    EXPECT_EQ(questions(), std::ssize(windows) + 1);
+    GetLogger()->Detach();
 }
 
 } // namespace

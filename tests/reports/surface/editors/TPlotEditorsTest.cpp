@@ -1,21 +1,25 @@
 // The t-plot option editor in a child frame of its own: the entered area
 // follows its radio button, a stored area source without a button becomes
 // the BET area, the equation button opens one child frame per equation and
-// shows it again, the plot check rules its fields, and a picture of the
-// form.
+// shows it again, Cancel in the equation's window drops its own changes and
+// in the option window all of them, the plot check rules its fields, and a
+// picture of the form.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "reports/surface/editors/SurfaceEditors.h"
 #include "support/WindowTest.h"
+#include "core/Logger.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Frame.h"
 #include "reports/framework/ReportKinds.h"
+#include "reports/params/Equation.h"
 #include "reports/surface/TPlotReportType.h"
 #include "reports/surface/editors/TPlotEditors.h"
 #include "ui/Container.h"
 #include "ui/ZVRadioField.h"
+#include "ui/ZVView.h"
 #include "reports/framework/GAD.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphCurveData.h"
@@ -108,6 +112,68 @@ TEST_F(TPlotEditorTest, TheEquationButtonShowsTheOpenFrameAgain)
     ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_TPLOT_EDIT_EQUATION));
     platform::PumpMessages();
     EXPECT_EQ(pFrame->GetChildFrameCount(), nFrames + 1);
+}
+
+// The window of an equation's parameters keeps its own equation: its Cancel
+// answered No drops what was changed in it, leaving the option window's
+// change; the option window's Cancel answered No drops everything, the
+// parameters confirmed in the equation's window with OK too.
+TEST_F(TPlotEditorTest, CancelDropsTheChangesMadeInItsWindows)
+{
+    const auto pLog = RecordLog();   // every question answered No
+    // The questions asked (other posts, as a missing library folder's
+    // notice, are no answer of these windows).
+    const auto questions = [&pLog] {
+        return std::count_if(pLog->posts.begin(), pLog->posts.end(),
+                             [](const SLogUIRecord::SPost& post) { return post.kind >= LOG_KIND_YESNO; });
+    };
+    const auto cancelEnabled = [](CContainer* p) { return Enabled(p->GetButtonBar(), CContainer::IDC_CLOSE); };
+    const auto press = [](CContainer* p, bool bCancel) {
+        const auto hWnd = p->GetSafeHwnd();
+        EXPECT_TRUE(platform::test::ClickControl(p->GetButtonBar(),
+                                                 bCancel ? CContainer::IDC_CLOSE : CContainer::IDC_SAVE));
+        platform::PumpMessages();
+        return !::IsWindow(hWnd);
+    };
+    m_pType->Selector() = Equation::HALSEY;
+    const double* pCoefficient = m_pType->GetEquation(Equation::HALSEY).Coefficient(1);
+    const double dCoefficient = *pCoefficient;
+    const WORD wSource = m_pType->GetAreaSource();
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pEditor = new TPlotEditor(IDD_TPLOT_OPTIONS, *m_pType, pFrame);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    EXPECT_TRUE(cancelEnabled(pFrame));
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, wSource == TPLOT_AREA_ENTERED ? IDC_TPLOT_AREA_FIRST
+                                                                                    : IDC_TPLOT_AREA_LAST));
+    platform::PumpMessages();
+    ASSERT_NE(m_pType->GetAreaSource(), wSource);
+    for (const bool bCancel : {true, false}) {
+        ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_TPLOT_EDIT_EQUATION));
+        platform::PumpMessages();
+        ASSERT_GE(pEditor->FindEquationFrame(), 0);
+        CContainer* pChild = pFrame->GetChildFrame(pEditor->FindEquationFrame());
+        ASSERT_FALSE(pChild->GetEditors().empty());
+        Editor* pEquation = pChild->GetEditors().front();
+        EXPECT_TRUE(cancelEnabled(pChild));
+        ASSERT_TRUE(platform::test::TypeText(pEquation, 11260, u"7.5"));
+        ASSERT_NE(pEquation->FindField(11260), nullptr);
+        pEquation->FindField(11260)->Commit();
+        platform::PumpMessages();
+        ASSERT_EQ(*pCoefficient, 7.5);
+        EXPECT_TRUE(press(pChild, bCancel));
+        EXPECT_EQ(*pCoefficient == dCoefficient, bCancel) << (bCancel ? "Cancel" : "OK");
+        // The option window's own change stays meanwhile.
+        EXPECT_NE(m_pType->GetAreaSource(), wSource);
+    }
+    EXPECT_TRUE(press(pFrame, true));
+    EXPECT_EQ(m_pType->GetAreaSource(), wSource);
+    EXPECT_EQ(*pCoefficient, dCoefficient);
+    EXPECT_EQ(questions(), 2);
+    EXPECT_FALSE(m_pType->HasSnapshots());
+    EXPECT_FALSE(m_pType->GetEquation(Equation::HALSEY).HasSnapshots());
+    GetLogger()->Detach();
 }
 
 TEST_F(TPlotEditorTest, TheReportTypeOpensItsEditor)
