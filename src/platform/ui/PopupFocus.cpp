@@ -42,7 +42,12 @@
 //        popup's (PopupKey): the Return that chooses an entry of a dialog's
 //        list, or the Escape that closes it, never reaches the dialog's
 //        default or Cancel button.
-//     c. A key that reaches a closed popup (read with the key that closed
+//     c. Escape on a menu of a menu bar closes it as a click beside it does
+//        (CloseBarMenuOnEscape): the control that had the keys has them
+//        again and shows it (its cursor, its focus mark). Qt would leave the
+//        keys with the menu bar, which draws no sign of having them, and the
+//        bar would take Alt with a letter before the form's controls.
+//     d. A key that reaches a closed popup (read with the key that closed
 //        it, or sent to a closed popup that Qt made active) goes to the
 //        control with the keys (KeysOwner).
 //  4. A control's focus (PopupHoldsFocus, asked by the window's translation
@@ -68,6 +73,8 @@
 #include <QByteArray>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -311,7 +318,7 @@ void NoteActivation(QObject* o, QEvent* e)
 }
 
 // ---------------------------------------------------------------------------
-// 3b-c. Keys.
+// 3b-d. Keys.
 
 void NotePopupKey(QEvent* e)
 {
@@ -341,6 +348,22 @@ bool RestOfPopupKey(QEvent* e)
     }
     g_popupKey.active = false;
     return false;
+}
+
+// Escape pressed on a menu that a menu bar opened (by its letter or by the
+// mouse), not on a menu opened from it: the menu closes as a click beside it
+// closes it, and the window gives the keys back to the control that had
+// them.
+bool CloseBarMenuOnEscape(QWidget* w, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
+    auto* menu = qobject_cast<QMenu*>(w->window());
+    if (!menu || menu != QApplication::activePopupWidget()) return false;
+    const auto bars = menu->menuAction()->associatedObjects();
+    if (std::none_of(bars.begin(), bars.end(), [](QObject* b) { return qobject_cast<QMenuBar*>(b) != nullptr; }))
+        return false;
+    menu->close();
+    return true;
 }
 
 // A key the system read while a menu or list was open, behind the key that
@@ -375,7 +398,7 @@ public:
         auto* w = static_cast<QWidget*>(o);
         if (InOpenPopupWindow(w)) {
             NotePopupKey(e);
-            return false;
+            return CloseBarMenuOnEscape(w, e);
         }
         // The rest of the key that closed a popup goes nowhere.
         if (RestOfPopupKey(e)) return true;
