@@ -10,7 +10,8 @@ one of its items (Close, Save, Exit ...). And the control a letter reaches
 shows that it has the focus, as it does when Tab reaches it: a list draws
 its focus frame, so that the user sees where the next arrow key goes.
 A menu closed with Escape leaves the keys where they were, in the field
-that shows its cursor again.
+that shows its cursor again, and a view list chosen from with the mouse
+shows that it has the keys.
 
 Each journey installs the program into a fresh program folder, starts it on
 its own desktop and drives it only with a user's keys and clicks (see
@@ -18,6 +19,7 @@ halden_desktop.py); it checks the outcome on the screen and on disk.
 """
 
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -293,11 +295,42 @@ def journey_escape_in_method_window(session):
     note("Alt+H, Escape, Alt+W: the %s after %r has the keys" % (target["role"], marking[0]["name"]))
 
 
+def journey_view_list_shows_keys(session):
+    """A new sample's view list, the Full Editor chosen in it with the mouse:
+    the list keeps the keys and shows it, its picture differs from the one
+    it shows (with the same entry) once a click into the form has taken
+    them."""
+    run = session.start()
+    frame = journeys.new_sample(run)
+    selector = run.find("combo box", re.compile(r"Editor$"), frame, what="the view list")
+    journeys.choose_in_list(run, selector, "Full Editor")
+    wait_for("the Full Editor", lambda: run.find_all("page tab", None, frame))
+    wait_for("the keys on the view list after the mouse chose the Full Editor (they are on %s)"
+             % describe(focused_node(frame)), lambda: focused(selector) and name_of(selector) == "Full Editor")
+    # The list as the window shows it (its parent, the button bar, cuts it).
+    x, y, w, h = extents(selector)
+    bx, by, bw, bh = extents(selector.get_parent())
+    box = (max(x, bx), max(y, by), min(x + w, bx + bw) - max(x, bx), min(y + h, by + bh) - max(y, by))
+    shot = os.path.join(session.work, "view-list.png")
+    run.desktop.xdotool("mousemove", 1, 1)
+    _, marked = wait_for_picture(run.desktop, "the view list with the keys", box, shot)
+    sample = journeys.field_after(run, frame, "Sample:")
+    run.click(sample)
+    wait_for("the cursor in the Sample field", lambda: focused(sample) and not focused(selector))
+    run.desktop.xdotool("mousemove", 1, 1)
+    _, without = wait_for_picture(run.desktop, "the view list without the keys", box, shot)
+    check(name_of(selector) == "Full Editor", "the view list reads %r" % name_of(selector))
+    check(marked != without, "the view list has the keys after the mouse chose the Full Editor, "
+          "but draws no focus mark: its picture is the one it shows without them (%s)" % shot)
+    note("the view list chosen with the mouse keeps the keys and draws its focus mark")
+
+
 JOURNEYS = {
     "letters_typed_fast": journey_letters_typed_fast,
     "focus_mark_after_letters": journey_focus_mark_after_letters,
     "escape_gives_keys_back": journey_escape_gives_keys_back,
     "escape_in_method_window": journey_escape_in_method_window,
+    "view_list_shows_keys": journey_view_list_shows_keys,
 }
 
 
