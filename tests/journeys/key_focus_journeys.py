@@ -9,6 +9,9 @@ however fast the letter follows it, so the menu never takes the letter as
 one of its items (Close, Save, Exit ...). And the control a letter reaches
 shows that it has the focus, as it does when Tab reaches it: a list draws
 its focus frame, so that the user sees where the next arrow key goes.
+A menu closed with Escape leaves the keys where they were, in the field
+that shows its cursor again, and a view list chosen from with the mouse
+shows that it has the keys.
 
 Each journey installs the program into a fresh program folder, starts it on
 its own desktop and drives it only with a user's keys and clicks (see
@@ -16,15 +19,16 @@ halden_desktop.py); it checks the outcome on the screen and on disk.
 """
 
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import journeys  # noqa: E402
-from halden_desktop import (check, enabled, extents, name_of, note, role_of, run_journey,  # noqa: E402
+from halden_desktop import (Failure, check, enabled, extents, name_of, note, role_of, run_journey,  # noqa: E402
                             showing, text_of, wait_for, wait_for_picture, walk)
 from keyboard_journeys import (Tree, dialog_templates, file_state, focused, key_binding,  # noqa: E402
-                               menu_letters, menus_open, other_windows, values, window_names)
+                               menu_bar_has_keys, menu_letters, menus_open, other_windows, values, window_names)
 
 # How often each burst of keys is sent: a burst that went astray one time in
 # two before is seen (one letter pair and the state of the sample make a
@@ -141,7 +145,6 @@ def journey_letters_typed_fast(session):
             if binding:
                 file_letters.add(binding)
     run.key("Escape")
-    run.key("Escape")
     wait_for("the File menu closed", lambda: not menus_open(run))
     mass = journeys.field_after(run, frame, "Mass:")
     shared = [l for l in label_letters(frame, mass, templates) if l in file_letters and l not in menus]
@@ -201,9 +204,133 @@ def journey_focus_mark_after_letters(session):
     check("combo box" in roles, "no letter of the sample window reaches a list (reached: %s)" % sorted(roles))
 
 
+def keys_back_after_escape(run, frame, field, open_menu, menu):
+    """The menu opened from the field (open_menu()), closed with Escape: the
+    field has the keys again, the menu bar none."""
+    run.click(field)
+    wait_for("the cursor in %s" % describe(field), lambda: focused(field))
+    open_menu()
+    wait_for("the %s menu open" % menu, lambda: menus_open(run) == [menu])
+    run.key("Escape")
+    wait_for("the %s menu closed by Escape" % menu, lambda: not menus_open(run))
+    wait_for("the keys back on %s after Escape closed the %s menu" % (describe(field), menu),
+             lambda: focused(field) and not menu_bar_has_keys(run),
+             seen=lambda: "the menu bar %s the keys, the focus on %s" % (
+                 "has" if menu_bar_has_keys(run) else "has not", describe(focused_node(frame))))
+
+
+def each_way(ways, walk_one):
+    """walk_one(way) for each way, every way walked whatever an earlier one
+    found; fails naming each way that failed."""
+    failures = []
+    for name, way in ways:
+        try:
+            walk_one(way)
+            note("%s: passed" % name)
+        except Failure as failure:
+            failures.append("%s: %s" % (name, str(failure).split("\n")[0]))
+            note("%s: FAILED" % name)
+    check(not failures, "\n".join(failures))
+
+
+def journey_escape_gives_keys_back(session):
+    """The cursor in a sample's Mass field, the File menu opened with Alt+F,
+    and again with a click on its title, and closed with Escape: the Mass
+    field shows its cursor again, a 5 typed goes into it, and Alt+Y takes
+    the form's "Anal&ysis conditions:" list (the menu bar marks no Y)."""
+    run = session.start()
+    frame = journeys.new_sample(run)
+    mass = journeys.field_after(run, frame, "Mass:")
+    conditions = journeys.field_after(run, frame, "Analysis conditions:")
+    check("y" not in menu_letters(run), "the menu bar marks Y")
+    bar = run.find("menu bar", None, run.main_window())
+
+    def walk_one(open_menu):
+        keys_back_after_escape(run, frame, mass, open_menu, "File")
+        before = text_of(mass)
+        run.key("End", "5")
+        wait_for("the 5 typed into the Mass field (it reads %r)" % text_of(mass),
+                 lambda: text_of(mass) == before + "5",
+                 seen=lambda: "the Mass field reads %r, the focus on %s" % (text_of(mass),
+                                                                        describe(focused_node(frame))))
+        run.key("BackSpace")
+        wait_for("the 5 taken back", lambda: text_of(mass) == before)
+        run.key("alt+y")
+        wait_for("the Analysis conditions list after Alt+Y", lambda: focused(conditions),
+                 seen=lambda: "the focus on %s, menus open %s" % (describe(focused_node(frame)), menus_open(run)))
+    # A way that failed leaves the keys where it left them: the next one
+    # clicks into the Mass field first.
+    each_way([("Alt+F, Escape", lambda: run.key("alt+f")),
+              ("a click on File, Escape", lambda: run.click(run.find("menu item", "File", bar)))], walk_one)
+
+
+def journey_escape_in_method_window(session):
+    """In a new method's window, the keys in its first field: Alt+H (no
+    control of the window marks H) opens the Help menu, Escape closes it, and
+    Alt+W then takes the form's control that marks W, never the Window
+    menu."""
+    templates = dialog_templates(os.path.abspath(sys.argv[4]))
+    run = session.start()
+    method = journeys.open_new_method(run, "Mesoporous material")
+    tree = Tree(method, templates)
+    letters = {e["letter"] for e in tree.marked()}
+    check("h" not in letters, "the method window marks H")
+    marking = [e for e in tree.marked() if e["letter"] == "w"]
+    check(len(marking) == 1, "the method window marks W on %s" % [(e["role"], e["name"]) for e in marking])
+    target = tree.after_label(marking[0]) if marking[0]["role"] == "label" else marking[0]
+    check(target is not None, "nothing follows the label %r" % marking[0]["name"])
+    start = next((e["node"] for e in tree.entries if e["role"] == "text" and e["enabled"] and e is not target), None)
+    check(start is not None, "the method window has no field")
+    run.click(start)
+    wait_for("the cursor in %s" % describe(start), lambda: focused(start))
+    run.key("alt+h")
+    wait_for("the Help menu after Alt+H", lambda: menus_open(run) == ["Help"])
+    run.key("Escape")
+    wait_for("the Help menu closed by Escape", lambda: not menus_open(run))
+    run.key("alt+w")
+    wait_for("the %s after %r after Alt+W" % (target["role"], marking[0]["name"]), lambda: focused(target["node"]),
+             seen=lambda: "the focus on %s, menus open %s, the menu bar %s the keys" % (
+                 describe(focused_node(method)), menus_open(run), "has" if menu_bar_has_keys(run) else "has not"))
+    check(not menus_open(run), "Alt+W opened the menu %s" % menus_open(run))
+    note("Alt+H, Escape, Alt+W: the %s after %r has the keys" % (target["role"], marking[0]["name"]))
+
+
+def journey_view_list_shows_keys(session):
+    """A new sample's view list, the Full Editor chosen in it with the mouse:
+    the list keeps the keys and shows it, its picture differs from the one
+    it shows (with the same entry) once a click into the form has taken
+    them."""
+    run = session.start()
+    frame = journeys.new_sample(run)
+    selector = run.find("combo box", re.compile(r"Editor$"), frame, what="the view list")
+    journeys.choose_in_list(run, selector, "Full Editor")
+    wait_for("the Full Editor", lambda: run.find_all("page tab", None, frame))
+    wait_for("the keys on the view list after the mouse chose the Full Editor (they are on %s)"
+             % describe(focused_node(frame)), lambda: focused(selector) and name_of(selector) == "Full Editor")
+    # The list as the window shows it (its parent, the button bar, cuts it).
+    x, y, w, h = extents(selector)
+    bx, by, bw, bh = extents(selector.get_parent())
+    box = (max(x, bx), max(y, by), min(x + w, bx + bw) - max(x, bx), min(y + h, by + bh) - max(y, by))
+    shot = os.path.join(session.work, "view-list.png")
+    run.desktop.xdotool("mousemove", 1, 1)
+    _, marked = wait_for_picture(run.desktop, "the view list with the keys", box, shot)
+    sample = journeys.field_after(run, frame, "Sample:")
+    run.click(sample)
+    wait_for("the cursor in the Sample field", lambda: focused(sample) and not focused(selector))
+    run.desktop.xdotool("mousemove", 1, 1)
+    _, without = wait_for_picture(run.desktop, "the view list without the keys", box, shot)
+    check(name_of(selector) == "Full Editor", "the view list reads %r" % name_of(selector))
+    check(marked != without, "the view list has the keys after the mouse chose the Full Editor, "
+          "but draws no focus mark: its picture is the one it shows without them (%s)" % shot)
+    note("the view list chosen with the mouse keeps the keys and draws its focus mark")
+
+
 JOURNEYS = {
     "letters_typed_fast": journey_letters_typed_fast,
     "focus_mark_after_letters": journey_focus_mark_after_letters,
+    "escape_gives_keys_back": journey_escape_gives_keys_back,
+    "escape_in_method_window": journey_escape_in_method_window,
+    "view_list_shows_keys": journey_view_list_shows_keys,
 }
 
 

@@ -295,10 +295,10 @@ class Tour:
         return letters
 
     def focus_on(self, start):
-        # Clicked every time: a menu closed with Escape leaves the menu bar
-        # with the keys (as it does), while the control may still read as
-        # focused. The pointer leaves the control first: xdotool's wait for
-        # the pointer to arrive never ends when it is there already.
+        # Clicked every time, as a user puts the cursor back: the letter
+        # before may have moved it. The pointer leaves the control first:
+        # xdotool's wait for the pointer to arrive never ends when it is
+        # there already.
         run = self.run
         run.desktop.xdotool("mousemove", 1, 1)
         run.click(start)
@@ -327,11 +327,9 @@ class Tour:
             effect = "menu %s opened" % wanted
             run.key("Escape")
             wait_for("%s: the menu closed" % run.name, lambda: not menus_open(run))
-            # Escape leaves the menu bar with the keys, its title marked, as
-            # it does: a second Escape gives them back to the window.
-            if menu_bar_has_keys(run):
-                run.key("Escape")
-                wait_for("%s: the menu bar leaves the keys" % run.name, lambda: not menu_bar_has_keys(run))
+            # Escape gives the keys back to the window: the menu bar, which
+            # would show no sign of them, keeps none.
+            wait_for("%s: the menu bar leaves the keys after Escape" % run.name, lambda: not menu_bar_has_keys(run))
         elif target is None or (target["role"] == "label" and tree.after_label(target) is not None and
                                 tree.after_label(target)["path"] == focus["path"]):
             # Nothing visible to wait for: a key with a sure effect after it

@@ -6,14 +6,11 @@
 //     that has the focus: the part of a window that is no window itself (a
 //     grid cell's editor) hands it to its window; a window not of ours (the
 //     file chooser) keeps it for its own shortcuts; an open menu or list
-//     takes it as a letter of its own; a key read behind the key that closed
-//     a menu goes to the focus (AltKeyFilter), and so does a key the X
-//     server still sent to the closed menu's window (KeyToClosedWindow).
-//     The key that closed a menu or list is its alone, press and release:
-//     the Return that chooses an entry of a dialog's list, or the Escape
-//     that closes it, never reaches the dialog (PopupKey).
-//     Qt's own shortcuts never see it (the window accepts its
-//     ShortcutOverride).
+//     takes it as a letter of its own. The keys of menus and lists are
+//     PopupFocus.cpp's, which sees each key before this file's filter
+//     (AltKeyFilter) does: the key that closed a menu or list is its alone,
+//     and a key read behind it goes to the focus. Qt's own shortcuts never
+//     see a mnemonic (the window accepts its ShortcutOverride).
 //  2. The window's handlers. PreTranslateMessage of the window, its parents
 //     and the application, then the window's WM_SYSKEYDOWN, may take it
 //     (WindowHandles.cpp, TranslateEvent); no WM_SYSCHAR is sent.
@@ -44,21 +41,13 @@
 #include "platform/ui/WinImpl.h"
 
 #include <QAbstractButton>
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
-#include <QTimer>
-#include <QWindow>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <bitset>
 #include <vector>
 
 namespace platform {
@@ -116,208 +105,17 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 
-// The key an open menu or list had last. A list closes on the key's
-// ShortcutOverride (Return, Escape), a menu on its press: the rest of that
-// key (its press, its release) then comes to the closed popup or to the
-// focus, and is the popup's still. A key is known by its code and the time
-// the system read it, which its ShortcutOverride and its press share.
-struct PopupKey {
-    bool active = false;
-    bool pressSeen = false;
-    int key = 0;
-    quint64 timestamp = 0;
-};
-PopupKey g_popupKey;
-
-bool InOpenPopup(const QWidget* w)
-{
-    return w && w->window()->windowType() == Qt::Popup && w->window()->isVisible();
-}
-
-void NotePopupKey(QEvent* e)
-{
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (e->type() == QEvent::KeyRelease) {
-        if (g_popupKey.active && g_popupKey.key == k->key()) g_popupKey.active = false;
-        return;
-    }
-    g_popupKey = {true, e->type() == QEvent::KeyPress, k->key(), k->timestamp()};
-}
-
-// Whether the event is the rest of the key that an open popup had: its press
-// behind the ShortcutOverride that closed the popup, or its release. A later
-// press of the same key is a key of its own.
-bool RestOfPopupKey(QEvent* e)
-{
-    if (!g_popupKey.active) return false;
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() != g_popupKey.key) return false;
-    if (e->type() == QEvent::KeyRelease) {
-        g_popupKey.active = false;
-        return true;
-    }
-    if (!g_popupKey.pressSeen && k->timestamp() == g_popupKey.timestamp) {
-        if (e->type() == QEvent::KeyPress) g_popupKey.pressSeen = true;
-        return true;
-    }
-    g_popupKey.active = false;
-    return false;
-}
-
-QPointer<QWidget> g_lastActiveWindow;
-
-// Whether the X server gives the keyboard to the window now.
-bool HasKeyboard(const QWidget* w)
-{
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    const QWindow* window = w->windowHandle();
-    if (!x11 || !x11->connection() || !window || !window->handle()) return false;
-    xcb_connection_t* c = x11->connection();
-    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-    if (!reply) return false;
-    const bool has = reply->focus == static_cast<xcb_window_t>(window->winId());
-    free(reply);
-    return has;
-}
-
-// Gives the activation back to the window that was active last when Qt
-// left it to a closed menu or list, or to no window while the keyboard
-// stayed with it. The control that has the focus in the window now (a letter
-// typed meanwhile moved it) keeps it: the window's own activation would give
-// it to the control it had before.
-void GiveActivationBack(bool noneOnlyWithKeyboard)
-{
-    QWidget* active = QApplication::activeWindow();
-    QWidget* from = g_lastActiveWindow.data();
-    if (!from || !from->isVisible() || QApplication::activePopupWidget()) return;
-    const bool closedPopup = active && active->windowType() == Qt::Popup && !active->isVisible();
-    const bool none = !active && (!noneOnlyWithKeyboard || HasKeyboard(from));
-    if (!closedPopup && !none) return;
-    const QPointer<QWidget> focus = from->focusWidget();
-    QApplication::setActiveWindow(from);
-    if (focus && focus->isVisible() && QApplication::focusWidget() != focus) focus->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-// The window that was active last, a menu or list left out. A menu or list
-// opened and closed fast can leave Qt's activation behind: the server's word
-// that the menu took the keyboard, read while it was open, comes to Qt after
-// it closed and makes the closed menu the active window, or the word that
-// gives the keyboard back never comes as the keyboard never left the window.
-// The window takes its activation back, as no word of the server would.
-void NoteActiveWindow(QObject* o, QEvent* e)
-{
-    if (e->type() != QEvent::WindowActivate && e->type() != QEvent::WindowDeactivate) return;
-    if (!o->isWidgetType()) return;
-    auto* w = static_cast<QWidget*>(o);
-    if (!w->isWindow()) return;
-    const bool popup = w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip;
-    if (e->type() == QEvent::WindowDeactivate) {
-        // Qt gives no window the activation for a moment when the keyboard
-        // moves between windows: only a window left without it a while later
-        // while the server still gives it the keyboard takes it back.
-        if (!popup && w == g_lastActiveWindow.data())
-            QTimer::singleShot(1000, qApp, [] { GiveActivationBack(true); });
-        return;
-    }
-    if (!popup) {
-        g_lastActiveWindow = w;
-        return;
-    }
-    if (w->windowType() == Qt::Popup && !w->isVisible())
-        QMetaObject::invokeMethod(qApp, [] { GiveActivationBack(false); }, Qt::QueuedConnection);
-}
-
-// The control that keys without a window of their own go to: the focus (an
-// open menu's or list's too), or, when a closed menu or list has been made
-// the active window (the server's word that the menu took the keyboard, read
-// while it was open, comes to Qt after the menu closed), the control that had
-// the focus in the window the menu opened from.
-QWidget* KeysOwner()
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus->window()->windowType() != Qt::Popup || QApplication::activePopupWidget())) return focus;
-    QWidget* from = g_lastActiveWindow.data();
-    return from ? (from->focusWidget() ? from->focusWidget() : from) : nullptr;
-}
-
-// A key the system read while a menu or list was open, behind the key that
-// closed it (Alt+C pressed on an open menu: the Alt closes it, the C was read
-// with it), is still addressed to the closed popup. It belongs to the control
-// that has the focus again, as it would had it come a moment later.
-bool RedirectFromClosedPopup(QObject* o, QEvent* e)
-{
-    auto* w = qobject_cast<QWidget*>(o);
-    if (!w || w->window()->windowType() != Qt::Popup || w->window()->isVisible() ||
-        QApplication::activePopupWidget())
-        return false;
-    QWidget* focus = KeysOwner();
-    if (!focus || focus->window() == w->window()) return false;
-    QCoreApplication::sendEvent(focus, e);
-    return true;
-}
-
-// The X server sends a key to the window that holds the keyboard when it
-// reads the key. A menu that closes lets the keyboard go, but a key the
-// server read before the program's word reached it still names the menu's
-// window, which Qt destroys with the closed menu and then knows no more: Qt
-// drops such a key. It goes to the window with the focus instead, as it would
-// had it come a moment later.
-class KeyToClosedWindow : public QAbstractNativeEventFilter {
-public:
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
-};
-
-bool IsKnownWindow(xcb_window_t id)
-{
-    const auto windows = QGuiApplication::allWindows();
-    return std::any_of(windows.begin(), windows.end(),
-                       [id](const QWindow* w) { return w->handle() && w->winId() == id; });
-}
-
-bool KeyToClosedWindow::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
-{
-    if (type != "xcb_generic_event_t") return false;
-    auto* event = static_cast<xcb_generic_event_t*>(message);
-    const uint8_t kind = event->response_type & 0x7f;
-    if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
-    // A key press and a key release have the same layout.
-    auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-    // The keys whose press went to the focus this way: their releases
-    // follow it. The release of a key that the menu had while it was open
-    // (the Return that chose an item) stays the menu's, and goes nowhere.
-    static std::bitset<256> redirected;
-    if (IsKnownWindow(key->event)) {
-        if (kind == XCB_KEY_PRESS) redirected.reset(key->detail);
-        return false;
-    }
-    if (kind == XCB_KEY_RELEASE) {
-        if (!redirected.test(key->detail)) return false;
-        redirected.reset(key->detail);
-    }
-    const QWidget* focus = KeysOwner();
-    const QWindow* to = focus ? focus->window()->windowHandle() : nullptr;
-    if (!to || !to->handle()) return false;
-    key->event = static_cast<xcb_window_t>(to->winId());
-    key->child = XCB_NONE;
-    if (kind == XCB_KEY_PRESS) redirected.set(key->detail);
-    return false;
-}
-
 bool AltKeyFilter::eventFilter(QObject* o, QEvent* e)
 {
-    NoteActiveWindow(o, e);
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && e->type() != QEvent::ShortcutOverride)
         return false;
     // A key reaches a window (QWindow) before its widgets: the widgets
     // that it reaches are judged.
     if (!o->isWidgetType()) return false;
-    if (InOpenPopup(static_cast<QWidget*>(o))) {
-        NotePopupKey(e);
-        return false;
-    }
-    // The rest of the key that closed a popup goes nowhere.
-    if (RestOfPopupKey(e)) return true;
-    if (RedirectFromClosedPopup(o, e)) return true;
+    // An open menu or list has the key as a letter of its own. The rest of
+    // the key that closed one, and a key that reached a closed one, were
+    // taken before this filter saw them (PopupFocus.cpp).
+    if (InOpenPopup(static_cast<QWidget*>(o))) return false;
     if (e->type() == QEvent::KeyRelease) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     if (!IsMnemonicKey(k) || QApplication::activePopupWidget()) return false;
@@ -477,7 +275,6 @@ namespace platform {
 void InstallAltKeyFilter()
 {
     qApp->installEventFilter(new AltKeyFilter);
-    qApp->installNativeEventFilter(new KeyToClosedWindow);
 }
 
 void RouteAltKey(HWND h, QChar key)

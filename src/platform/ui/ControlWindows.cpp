@@ -274,6 +274,16 @@ public:
     // Set while a change of the current entry is being reported, so that the
     // user's choice that caused it is not reported a second time.
     bool m_bChangeReported = false;
+
+protected:
+    // A drop-down list with the keys shows it however it got them, the mouse
+    // included: a letter typed now chooses one of its entries. Qt draws the
+    // focus mark only after the keyboard moved the focus.
+    void initStyleOption(QStyleOptionComboBox* option) const override
+    {
+        QComboBox::initStyleOption(option);
+        if (!isEditable() && hasFocus()) option->state |= QStyle::State_KeyboardFocusChange;
+    }
 };
 
 // --- List boxes -------------------------------------------------------------------

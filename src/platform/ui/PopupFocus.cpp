@@ -1,42 +1,142 @@
-// An open menu or drop-down list keeps its place while the window manager
-// moves the X input focus about underneath it.
+// Menus and drop-down lists (the popups), and the activation of the windows
+// they open from. The rule: a menu or list never takes the activation or the
+// keys from its window. While it is open and after it has closed, the window
+// it opened from stays the active one and the control with the keys keeps
+// them, whatever Qt and the X server make of the grab an open popup holds;
+// the key that closes a popup is the popup's alone; and a key typed behind
+// that key reaches the control, however late the close reached Qt or the
+// server. This file alone keeps the rule, and tells the windows of their
+// activation (WM_NCACTIVATE, then WM_ACTIVATE), in the order an event comes:
 //
-// Qt grabs the keyboard and the mouse for an open menu or list. The window
-// manager may still move the input focus meanwhile: openbox, falling back
-// after a focused window closed (a progress window at the end of its work),
-// first gives the focus to a window of its own and then to ours. The server
-// tells the program of each move (focus events in the mode "while grabbed"),
-// and Qt, which waits only 100 ms for the focus to come back to one of its
-// windows, takes a longer gap (a window manager not given the processor in
-// between) for the end of the application's activation and closes every
-// open menu: the menu the user just opened closes by itself.
+//  1. The server's focus events (FocusUnderGrab). Qt grabs the keyboard and
+//     the mouse for an open popup; the window manager may still move the
+//     input focus underneath (openbox, falling back after a focused window
+//     closed, gives the focus first to a window of its own and then to
+//     ours). The server reports each move "while grabbed", and Qt, which
+//     waits only 100 ms for the focus to come back to one of its windows,
+//     takes a longer gap (a window manager not given the processor in
+//     between) for the end of the program's activation and closes every open
+//     popup: the menu the user just opened would close by itself. So while
+//     a popup is open those reports are not handed to Qt (a click elsewhere
+//     still closes it; when the grab ends the server reports the focus as it
+//     is then, which Qt takes as usual). Nor is the word that a popup which
+//     has closed again has the keyboard (Alt+F and a letter typed fast): Qt
+//     would make the closed popup the active window, and the keys typed
+//     meanwhile would go to it and be lost.
+//  2. The server's key events (KeyToClosedWindow). A key the server read
+//     before the program's word that a popup closed reached it still names
+//     the popup's window, which Qt has destroyed and drops keys for: the key
+//     goes to the window with the keys instead, as it would had it come a
+//     moment later, and its release follows it.
+//  3. Every event of the application, before any window or the Alt keys'
+//     filter has it (PopupFilter):
+//     a. The activation (NoteActivation). The server's word that a popup
+//        took the keyboard, read while it was still open, makes the closed
+//        popup Qt's active window a moment after it closed; or Qt leaves no
+//        window active while the keyboard never left the window, and no word
+//        of the server would give the activation back: the window takes it
+//        back (GiveActivationBack). A window whose activation a popup took
+//        hears nothing of it, nor of its return; every other change of the
+//        activation is told to the windows of ours.
+//     b. The key that closes a popup, its press and its release, is the
+//        popup's (PopupKey): the Return that chooses an entry of a dialog's
+//        list, or the Escape that closes it, never reaches the dialog's
+//        default or Cancel button.
+//     c. Escape on a menu of a menu bar closes it as a click beside it does
+//        (CloseBarMenuOnEscape): the control that had the keys has them
+//        again and shows it (its cursor, its focus mark). Qt would leave the
+//        keys with the menu bar, which draws no sign of having them, and the
+//        bar would take Alt with a letter before the form's controls.
+//     d. A key that reaches a closed popup (read with the key that closed
+//        it, or sent to a closed popup that Qt made active) goes to the
+//        control with the keys (KeysOwner).
+//  4. A control's focus (PopupHoldsFocus, asked by the window's translation
+//     in WindowHandles.cpp): a control whose focus went to a popup with its
+//     window's activation hears nothing of it (no WM_KILLFOCUS), nor of its
+//     return (no WM_SETFOCUS).
 //
-// A focus move under the grab is no act of the user's: the keyboard stays
-// with the open menu whatever the focus, and when the grab ends the server
-// reports the focus as it is then (mode "ungrab"), which Qt takes as usual.
-// So while a menu or list of ours is open, focus events of that mode are
-// not handed to Qt. A click elsewhere still closes the menu, as it always
-// does.
+// What the rule remembers, each once:
+//  - g_popupKey: the key an open popup had last (3b);
+//  - g_opener: the window active last, popups left out (the window a popup
+//    opens from, and the window its keys go back to), and whether a popup
+//    holds its activation (3a);
+//  - g_focusHeld: the control whose focus a popup holds (4);
+//  - KeyToClosedWindow::m_redirected: the keys whose press went on to the
+//    window with the keys (2).
 //
-// A menu opened and closed again quickly (Alt+F and Alt with a letter typed
-// fast) has closed before the program reads the server's word that it took
-// the keyboard: Qt would make the closed menu the active window until the
-// next word gives the keyboard back, and the keys typed meanwhile would go
-// to it and be lost. A menu or list never takes the activation from its
-// window anyway: the focus a closed one is given is not handed to Qt. (The
-// word read while the menu was still open makes it active all the same, a
-// moment after it closed: the keys it gets then go on to the focus, see
-// AltKeys.cpp.)
+// The X server is read through xcb/xcb.h (libxcb1-dev), and nothing else of
+// X: its focus and key events, and where it gives the keyboard.
 #include "platform/ui/WinImpl.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <bitset>
+#include <cstdlib>
+
+using namespace platform;
+
 namespace {
+
+// ---------------------------------------------------------------------------
+// What the rule remembers.
+
+// The key an open menu or list had last. A list closes on the key's
+// ShortcutOverride (Return, Escape), a menu on its press: the rest of that
+// key (its press, its release) then comes to the closed popup or to the
+// focus, and is the popup's still. A key is known by its code and the time
+// the system read it, which its ShortcutOverride and its press share.
+struct PopupKey {
+    bool active = false;
+    bool pressSeen = false;
+    int key = 0;
+    quint64 timestamp = 0;
+};
+PopupKey g_popupKey;
+
+// The window that was active last, menus and lists left out: the window a
+// popup opens from. held: a popup took its activation, and the window was
+// told nothing of it.
+struct Opener {
+    QPointer<QWidget> window;
+    bool held = false;
+};
+Opener g_opener;
+
+// The control whose focus went to a popup with its window's activation, and
+// was told nothing of it.
+QPointer<QWidget> g_focusHeld;
+
+bool InOpenPopupWindow(const QWidget* w)
+{
+    return w && w->window()->windowType() == Qt::Popup && w->window()->isVisible();
+}
+
+// The control that keys without a window of their own go to: the focus (an
+// open menu's or list's too), or, when a closed menu or list has been made
+// the active window, the control that has the focus in the window the popup
+// opened from.
+QWidget* KeysOwner()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus->window()->windowType() != Qt::Popup || QApplication::activePopupWidget())) return focus;
+    QWidget* from = g_opener.window.data();
+    return from ? (from->focusWidget() ? from->focusWidget() : from) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// 1. The server's focus events.
 
 bool IsClosedPopup(xcb_window_t id)
 {
@@ -61,13 +161,279 @@ public:
     }
 };
 
+// ---------------------------------------------------------------------------
+// 2. Keys the server sent to a closed popup's window.
+
+bool IsKnownWindow(xcb_window_t id)
+{
+    const auto windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [id](const QWindow* w) { return w->handle() && w->winId() == id; });
+}
+
+class KeyToClosedWindow : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
+
+private:
+    // The keys whose press went to the window with the keys this way: their
+    // releases follow it. The release of a key that the menu had while it
+    // was open (the Return that chose an item) stays the menu's, and goes
+    // nowhere.
+    std::bitset<256> m_redirected;
+};
+
+bool KeyToClosedWindow::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
+{
+    if (type != "xcb_generic_event_t") return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    const uint8_t kind = event->response_type & 0x7f;
+    if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+    // A key press and a key release have the same layout.
+    auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+    if (IsKnownWindow(key->event)) {
+        if (kind == XCB_KEY_PRESS) m_redirected.reset(key->detail);
+        return false;
+    }
+    if (kind == XCB_KEY_RELEASE) {
+        if (!m_redirected.test(key->detail)) return false;
+        m_redirected.reset(key->detail);
+    }
+    const QWidget* focus = KeysOwner();
+    const QWindow* to = focus ? focus->window()->windowHandle() : nullptr;
+    if (!to || !to->handle()) return false;
+    key->event = static_cast<xcb_window_t>(to->winId());
+    key->child = XCB_NONE;
+    if (kind == XCB_KEY_PRESS) m_redirected.set(key->detail);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// 3a. The activation.
+
+bool ActivationGoesToPopup()
+{
+    const QWidget* active = QApplication::activeWindow();
+    return active && active->windowType() == Qt::Popup;
+}
+
+// Whether the X server gives the keyboard to the window now.
+bool HasKeyboard(const QWidget* w)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    const QWindow* window = w->windowHandle();
+    if (!x11 || !x11->connection() || !window || !window->handle()) return false;
+    xcb_connection_t* c = x11->connection();
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!reply) return false;
+    const bool has = reply->focus == static_cast<xcb_window_t>(window->winId());
+    free(reply);
+    return has;
+}
+
+// Gives the activation back to the window a popup opened from when Qt left
+// it to a closed menu or list, or to no window while the keyboard stayed
+// with it. The control that has the focus in the window now (a letter typed
+// meanwhile moved it) keeps it: the window's own activation would give it
+// to the control it had before.
+void GiveActivationBack(bool noneOnlyWithKeyboard)
+{
+    QWidget* active = QApplication::activeWindow();
+    QWidget* from = g_opener.window.data();
+    if (!from || !from->isVisible() || QApplication::activePopupWidget()) return;
+    const bool closedPopup = active && active->windowType() == Qt::Popup && !active->isVisible();
+    const bool none = !active && (!noneOnlyWithKeyboard || HasKeyboard(from));
+    if (!closedPopup && !none) return;
+    const QPointer<QWidget> focus = from->focusWidget();
+    QApplication::setActiveWindow(from);
+    if (focus && focus->isVisible() && QApplication::focusWidget() != focus) focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// How long after Qt left the window a popup opened from without the
+// activation the window asks the server whether it still has the keyboard,
+// and takes the activation back if so. A timer, as no event comes to wait
+// for: the server sends no word while the keyboard stays where it is, and
+// Qt has given up waiting for one (its own wait is 100 ms). The server is
+// asked a while later rather than at once: Qt leaves no window active for a
+// moment too while the keyboard moves on, and a window manager on a busy
+// machine takes longer than Qt waits to move it (openbox moves it in steps,
+// its own window first); the window asks once the keyboard has had the time
+// to settle. A second is ten times Qt's own wait, and short enough that the
+// rare window left so shows its focus again before the user looks for it.
+constexpr int kGiveBackMilliseconds = 1000;
+
+// Tells a window of ours that it is active, or no more: its caption first
+// (WM_NCACTIVATE), then the window itself (WM_ACTIVATE).
+void TellActivation(HWND h, bool active)
+{
+    Dispatch(h, WM_NCACTIVATE, active ? TRUE : FALSE, 0);
+    if (IsLive(h)) Dispatch(h, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
+}
+
+// The window of ours that a top-level widget is, while it lives.
+HWND TranslatedWindow(QWidget* w)
+{
+    const HWND h = HandleOfWidget(w);
+    return h && IsLive(h) && !h->destroying && h->widget == w ? h : nullptr;
+}
+
+// The window a menu or list opens from, and its activation, followed from
+// the application's activation events: a window of ours hears of each
+// change, unless a popup took the activation from it or gives it back.
+void NoteActivation(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::WindowActivate && e->type() != QEvent::WindowDeactivate) return;
+    if (!o->isWidgetType()) return;
+    auto* w = static_cast<QWidget*>(o);
+    if (!w->isWindow()) return;
+    const bool activate = e->type() == QEvent::WindowActivate;
+    if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) {
+        if (activate && w->windowType() == Qt::Popup && !w->isVisible())
+            QMetaObject::invokeMethod(qApp, [] { GiveActivationBack(false); }, Qt::QueuedConnection);
+        return;
+    }
+    const HWND h = TranslatedWindow(w);
+    Guarded([&] {
+        if (!activate) {
+            if (w == g_opener.window.data())
+                QTimer::singleShot(kGiveBackMilliseconds, qApp, [] { GiveActivationBack(true); });
+            if (!h) return;
+            if (ActivationGoesToPopup()) {
+                g_opener = {w, true};
+                return;
+            }
+            TellActivation(h, false);
+            return;
+        }
+        const Opener before = g_opener;
+        g_opener = {w, false};
+        if (before.held) {
+            if (before.window == w) return;
+            // The activation went from the popup on to another window: the
+            // window the popup held is left now.
+            if (const HWND left = TranslatedWindow(before.window.data())) TellActivation(left, false);
+        }
+        if (h && IsLive(h)) TellActivation(h, true);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// 3b-d. Keys.
+
+void NotePopupKey(QEvent* e)
+{
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (e->type() == QEvent::KeyRelease) {
+        if (g_popupKey.active && g_popupKey.key == k->key()) g_popupKey.active = false;
+        return;
+    }
+    g_popupKey = {true, e->type() == QEvent::KeyPress, k->key(), k->timestamp()};
+}
+
+// Whether the event is the rest of the key that an open popup had: its press
+// behind the ShortcutOverride that closed the popup, or its release. A later
+// press of the same key is a key of its own.
+bool RestOfPopupKey(QEvent* e)
+{
+    if (!g_popupKey.active) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() != g_popupKey.key) return false;
+    if (e->type() == QEvent::KeyRelease) {
+        g_popupKey.active = false;
+        return true;
+    }
+    if (!g_popupKey.pressSeen && k->timestamp() == g_popupKey.timestamp) {
+        if (e->type() == QEvent::KeyPress) g_popupKey.pressSeen = true;
+        return true;
+    }
+    g_popupKey.active = false;
+    return false;
+}
+
+// Escape pressed on a menu that a menu bar opened (by its letter or by the
+// mouse), not on a menu opened from it: the menu closes as a click beside it
+// closes it, and the window gives the keys back to the control that had
+// them.
+bool CloseBarMenuOnEscape(QWidget* w, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
+    auto* menu = qobject_cast<QMenu*>(w->window());
+    if (!menu || menu != QApplication::activePopupWidget()) return false;
+    const auto bars = menu->menuAction()->associatedObjects();
+    if (std::none_of(bars.begin(), bars.end(), [](QObject* b) { return qobject_cast<QMenuBar*>(b) != nullptr; }))
+        return false;
+    menu->close();
+    return true;
+}
+
+// A key the system read while a menu or list was open, behind the key that
+// closed it (Alt+C pressed on an open menu: the Alt closes it, the C was read
+// with it), is still addressed to the closed popup. It belongs to the control
+// that has the focus again, as it would had it come a moment later.
+bool RedirectFromClosedPopup(QObject* o, QEvent* e)
+{
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->window()->windowType() != Qt::Popup || w->window()->isVisible() ||
+        QApplication::activePopupWidget())
+        return false;
+    QWidget* focus = KeysOwner();
+    if (!focus || focus->window() == w->window()) return false;
+    QCoreApplication::sendEvent(focus, e);
+    return true;
+}
+
+// Sees every event of the application before the Alt keys' filter and the
+// windows do: it is installed after the Alt keys' filter (WindowHandles.cpp).
+class PopupFilter : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        NoteActivation(o, e);
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease &&
+            e->type() != QEvent::ShortcutOverride)
+            return false;
+        // A key reaches a window (QWindow) before its widgets: the widgets
+        // that it reaches are judged.
+        if (!o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (InOpenPopupWindow(w)) {
+            NotePopupKey(e);
+            return CloseBarMenuOnEscape(w, e);
+        }
+        // The rest of the key that closed a popup goes nowhere.
+        if (RestOfPopupKey(e)) return true;
+        return RedirectFromClosedPopup(o, e);
+    }
+};
+
 } // namespace
 
 namespace platform {
 
-void InstallPopupFocusFilter()
+void InstallPopupRule()
 {
+    qApp->installEventFilter(new PopupFilter);
     qApp->installNativeEventFilter(new FocusUnderGrab);
+    qApp->installNativeEventFilter(new KeyToClosedWindow);
+}
+
+bool InOpenPopup(const QWidget* w)
+{
+    return InOpenPopupWindow(w);
+}
+
+bool PopupHoldsFocus(HWND h, const QFocusEvent* e)
+{
+    if (e->reason() != Qt::ActiveWindowFocusReason) return false;
+    if (e->type() == QEvent::FocusOut) {
+        if (!ActivationGoesToPopup()) return false;
+        g_focusHeld = h->widget;
+        return true;
+    }
+    if (!g_focusHeld) return false;
+    const bool held = g_focusHeld == h->widget;
+    g_focusHeld = nullptr;
+    return held;
 }
 
 } // namespace platform

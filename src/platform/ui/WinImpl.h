@@ -22,6 +22,7 @@
 
 class CMenu;
 
+class QFocusEvent;
 class QKeyEvent;
 class QMdiSubWindow;
 
@@ -141,6 +142,24 @@ HWND HandleAtOrAbove(const QObject* object);
 void MapObject(QObject* object, HWND h);
 CWnd* ObjectOf(HWND h);
 void DestroyHandle(HWND h);
+// The widgets that show a window (Wnd.cpp); none when it is gone.
+//  outer: its own widget, which holds the others.
+//  client: the widget its client coordinates start at: the client (where
+//   its child windows and its drawing lie) or, when the client is a scroll
+//   area, the viewport that shows the area's content. A scrolled view's
+//   client is the document it scrolls.
+//  seen: the widget its client area fills on the screen: a scrolled view's
+//   viewport, else the client.
+//  painted: each widget that Qt paints without the widgets inside it, which
+//   keep their last picture: the outer widget, the viewport of an outer
+//   scroll area and the client.
+struct WindowWidgets {
+    QWidget* outer = nullptr;
+    QWidget* client = nullptr;
+    QWidget* seen = nullptr;
+    std::vector<QWidget*> painted;
+};
+WindowWidgets WidgetsShowing(HWND h);
 
 // Creation of the widget of a window kind under a parent widget.
 QWidget* MakeControlWidget(WndKind kind, DWORD style, QWidget* parentWidget);
@@ -210,9 +229,18 @@ HWND MnemonicScope(HWND h);
 bool IsMnemonicKey(const QKeyEvent* k);
 // Watches every key of the application for mnemonics (once, at the start).
 void InstallAltKeyFilter();
-// Keeps an open menu or list open while the window manager moves the input
-// focus underneath its grab (PopupFocus.cpp; once, at the start).
-void InstallPopupFocusFilter();
+
+// Menus and lists, and the activation of windows (PopupFocus.cpp, which
+// tells the rule that a menu or list never takes the activation or the
+// keys). Watches the application's events and the X server's for it (once,
+// at the start; its filter sees each event before those installed before it).
+void InstallPopupRule();
+// Whether the widget lies in a menu or list that is open.
+bool InOpenPopup(const QWidget* w);
+// Whether a popup holds the focus event of window h (FocusIn or FocusOut):
+// the control hears nothing of a focus a popup took with its window's
+// activation, nor of its return.
+bool PopupHoldsFocus(HWND h, const QFocusEvent* e);
 // The window whose menu bar an open popup menu belongs to (Menu.cpp), or
 // null for any other popup (a context menu, a drop-down list).
 HWND MenuBarOwnerOf(const QWidget* popup);

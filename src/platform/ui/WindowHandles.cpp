@@ -1,6 +1,8 @@
 // The windows themselves: the table of their handles, the messages Qt's
 // events become, the dispatch of messages to the windows' objects and each
-// window's default handling. The object side, CWnd, is in Wnd.cpp.
+// window's default handling. The object side, CWnd, is in Wnd.cpp; a
+// window's activation (WM_NCACTIVATE, WM_ACTIVATE), and the rule that a menu
+// or list never takes it nor a control's focus, are PopupFocus.cpp's.
 #include "platform/ui/Wnd.h"
 #include "platform/ui/App.h"
 #include "platform/ui/QtBridge.h"
@@ -50,24 +52,9 @@ std::unordered_map<HWND, unsigned>& Serials()
     return serials;
 }
 std::vector<CurrentMessage> g_current;
+// The control that lost the focus last, which WM_SETFOCUS names.
 QPointer<QWidget> g_lastFocusOut;
 int g_dispatchDepth = 0;
-
-// A menu or list never takes the activation from the window it belongs to:
-// the window stays active, and its focus where it was. Qt moves the
-// activation to a popup when the X server says that the popup took the
-// keyboard, and that word can come after the popup has closed again (keys
-// typed fast around a menu). The window whose activation, and the control
-// whose focus, went to a popup that way hear nothing of it, nor of their
-// return.
-QPointer<QWidget> g_activeHeldForPopup;
-QPointer<QWidget> g_focusHeldForPopup;
-
-bool ActivationGoesToPopup()
-{
-    const QWidget* active = QApplication::activeWindow();
-    return active && active->windowType() == Qt::Popup;
-}
 
 class PlainWidget : public QWidget {
 public:
@@ -104,7 +91,8 @@ EventTranslator* Translator()
     if (!watching && qApp) {
         watching = true;
         InstallAltKeyFilter();
-        InstallPopupFocusFilter();
+        // Installed last, the popups' filter sees each event first.
+        InstallPopupRule();
     }
     return t;
 }
@@ -128,8 +116,7 @@ UINT MouseFlags(const QSinglePointEvent* m)
 LPARAM PointParam(HWND h, QObject* o, QPointF pos)
 {
     QPoint p = pos.toPoint();
-    QWidget* client = h->client.data();
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(client)) client = area->viewport();
+    QWidget* client = WidgetsShowing(h).client;
     if (auto* w = qobject_cast<QWidget*>(o); w && client && w != client) p = client->mapFromGlobal(w->mapToGlobal(p));
     return MAKELPARAM(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y()));
 }
@@ -217,21 +204,12 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
     bool def = true;
     switch (e->type()) {
     case QEvent::FocusIn:
-        if (!primary) return false;
-        if (static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason && g_focusHeldForPopup) {
-            const bool held = g_focusHeldForPopup == h->widget;
-            g_focusHeldForPopup = nullptr;
-            if (held) return false;
-        }
+        if (!primary || PopupHoldsFocus(h, static_cast<QFocusEvent*>(e))) return false;
         Dispatch(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(HandleAtOrAbove(g_lastFocusOut.data())), 0);
         if (IsLive(h)) NotifyFocus(h, true);
         return false;
     case QEvent::FocusOut:
-        if (!primary) return false;
-        if (static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason && ActivationGoesToPopup()) {
-            g_focusHeldForPopup = h->widget;
-            return false;
-        }
+        if (!primary || PopupHoldsFocus(h, static_cast<QFocusEvent*>(e))) return false;
         g_lastFocusOut = h->widget;
         Dispatch(h, WM_KILLFOCUS, reinterpret_cast<WPARAM>(HandleAtOrAbove(QApplication::focusWidget())), 0);
         if (IsLive(h)) NotifyFocus(h, false);
@@ -371,31 +349,6 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         e->ignore();
         Dispatch(h, WM_CLOSE, 0, 0);
         return true;
-    case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate: {
-        if (!primary || !h->widget->isWindow()) return false;
-        const bool activate = e->type() == QEvent::WindowActivate;
-        if (!activate && ActivationGoesToPopup()) {
-            g_activeHeldForPopup = h->widget;
-            return false;
-        }
-        if (activate && g_activeHeldForPopup) {
-            QWidget* held = g_activeHeldForPopup;
-            g_activeHeldForPopup = nullptr;
-            if (held == h->widget) return false;
-            // The activation went from the popup on to another window: the
-            // window the popup held is left now.
-            if (const HWND left = HandleOfWidget(held); left && IsLive(left) && !left->destroying) {
-                Dispatch(left, WM_NCACTIVATE, FALSE, 0);
-                if (IsLive(left)) Dispatch(left, WM_ACTIVATE, WA_INACTIVE, 0);
-            }
-            if (!IsLive(h)) return false;
-        }
-        // The caption first (WM_NCACTIVATE), then the window itself.
-        Dispatch(h, WM_NCACTIVATE, activate ? TRUE : FALSE, 0);
-        if (IsLive(h)) Dispatch(h, WM_ACTIVATE, activate ? WA_ACTIVE : WA_INACTIVE, 0);
-        return false;
-    }
     case QEvent::Paint:
         if (primary || o == h->client.data()) ApplyControlColours(h);
         return false;
@@ -411,8 +364,7 @@ bool EventTranslator::eventFilter(QObject* o, QEvent* e)
     case QEvent::ShortcutOverride:
     case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: case QEvent::Wheel: case QEvent::ContextMenu: case QEvent::Resize:
-    case QEvent::WindowStateChange: case QEvent::Move: case QEvent::Close: case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate: case QEvent::Paint: case QEvent::Show:
+    case QEvent::WindowStateChange: case QEvent::Move: case QEvent::Close: case QEvent::Paint: case QEvent::Show:
         break;
     default:
         return false;

@@ -731,10 +731,7 @@ void CWnd::GetClientRect(RECT* rect) const
     *rect = RECT{};
     if (!IsLive(m_hWnd)) return;
     LayOutHidden(m_hWnd);
-    QWidget* c = m_hWnd->client ? m_hWnd->client.data() : m_hWnd->widget.data();
-    if (m_hWnd->scrolling) c = m_hWnd->widget;
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(c)) c = area->viewport();
-    if (c) *rect = CRect(0, 0, c->width(), c->height());
+    if (QWidget* c = WidgetsShowing(m_hWnd).seen) *rect = CRect(0, 0, c->width(), c->height());
     // Scroll bars of a plain window take their room from the client area.
     rect->right = std::max<LONG>(0, rect->right - platform::ScrollBarRoom(m_hWnd, SB_VERT));
     rect->bottom = std::max<LONG>(0, rect->bottom - platform::ScrollBarRoom(m_hWnd, SB_HORZ));
@@ -817,9 +814,7 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
 static QWidget* ClientWidget(HWND h)
 {
     LayOutHidden(h);
-    QWidget* c = h->client ? h->client.data() : h->widget.data();
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(c)) c = area->viewport();
-    return c;
+    return WidgetsShowing(h).client;
 }
 
 void CWnd::ScreenToClient(POINT* point) const
@@ -932,25 +927,28 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
 }
 
-// The widgets that show a window: its outer widget and, where its content
-// lies in widgets of its own inside it, those too (a scrolled view's
-// viewport and the widget it scrolls, a frame's client). Qt paints a widget
-// without the widgets inside it, which keep their last picture: each one is
-// marked for painting in its own right.
-static std::vector<QWidget*> PaintedWidgets(HWND h)
+WindowWidgets platform::WidgetsShowing(HWND h)
 {
-    std::vector<QWidget*> widgets;
-    if (!IsLive(h) || !h->widget) return widgets;
-    widgets.push_back(h->widget);
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(h->widget)) widgets.push_back(area->viewport());
-    if (h->client && std::find(widgets.begin(), widgets.end(), h->client.data()) == widgets.end())
-        widgets.push_back(h->client);
-    return widgets;
+    WindowWidgets shown;
+    if (!IsLive(h) || !h->widget) return shown;
+    const auto through = [](QWidget* w) -> QWidget* {
+        auto* area = qobject_cast<QAbstractScrollArea*>(w);
+        return area ? area->viewport() : w;
+    };
+    shown.outer = h->widget;
+    shown.client = through(h->client ? h->client.data() : h->widget.data());
+    shown.seen = h->scrolling ? through(h->widget) : shown.client;
+    shown.painted.push_back(h->widget);
+    if (QWidget* viewport = through(h->widget); viewport != h->widget) shown.painted.push_back(viewport);
+    if (h->client && std::find(shown.painted.begin(), shown.painted.end(), h->client.data()) == shown.painted.end())
+        shown.painted.push_back(h->client);
+    return shown;
 }
 
+// Each widget that shows the window is marked for painting in its own right.
 void CWnd::Invalidate(BOOL)
 {
-    for (QWidget* w : PaintedWidgets(m_hWnd)) w->update();
+    for (QWidget* w : WidgetsShowing(m_hWnd).painted) w->update();
 }
 
 void CWnd::InvalidateRect(const RECT* rect, BOOL erase)
@@ -969,7 +967,7 @@ void CWnd::UpdateWindow()
     if (!IsLive(m_hWnd) || !m_hWnd->widget || !m_hWnd->widget->isVisible()) return;
     // Every part marked, then all painted at once: Qt paints the parts of its
     // window that wait for it when it paints one of them now.
-    for (QWidget* w : PaintedWidgets(m_hWnd)) w->update();
+    for (QWidget* w : WidgetsShowing(m_hWnd).painted) w->update();
     m_hWnd->widget->repaint();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/Shell.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QWidget>
 #include <QTabBar>
@@ -407,6 +408,40 @@ TEST_F(ControlsTest, MnemonicOfACaptionClicksItsButton)
     ASSERT_TRUE(platform::test::PressKey(&edit, 'X', platform::test::MK_ALT_KEY)); // no caption marks x
     EXPECT_EQ(p.Count(BN_CLICKED), 1);
     EXPECT_EQ(edit.GetWindowText(), u"");
+}
+
+TEST_F(ControlsTest, ADropDownListWithTheKeysShowsThemHoweverItGotThem)
+{
+    // A list given the keys by a click draws the focus mark it draws when
+    // Tab gives them: a letter typed now chooses one of its entries.
+    ControlsParent p;
+    CEdit edit;
+    CComboBox list;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 200, 30), &p, 1));
+    ASSERT_TRUE(list.Create(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, CRect(10, 40, 200, 140), &p, 2));
+    list.AddString(u"Basic Editor");
+    list.AddString(u"Full Editor");
+    list.SetCurSel(1);
+    QWidget* widget = platform::WidgetOf(list.m_hWnd);
+    QWidget* top = widget->window();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    edit.SetFocus();
+    platform::PumpMessages();
+    if (CWnd::GetFocus() != &edit) GTEST_SKIP() << "the window system gives no keyboard focus here";
+    const QImage without = widget->grab().toImage();
+
+    widget->setFocus(Qt::MouseFocusReason);
+    platform::PumpMessages();
+    ASSERT_EQ(CWnd::GetFocus(), &list);
+    const QImage byMouse = widget->grab().toImage();
+    edit.SetFocus();
+    widget->setFocus(Qt::TabFocusReason);
+    platform::PumpMessages();
+    const QImage byTab = widget->grab().toImage();
+
+    EXPECT_NE(byMouse, without);
+    EXPECT_EQ(byMouse, byTab);
 }
 
 // The rows of a label's picture, dark pixels marked: a caption's marked

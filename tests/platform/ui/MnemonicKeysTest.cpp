@@ -14,9 +14,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,6 +264,52 @@ TEST_F(MnemonicKeysTest, ALetterThatReachesAClosedMenuMadeActiveGoesToTheWindowI
     EXPECT_EQ(doc.Values(), expected);
     EXPECT_TRUE(doc.bar.clicks.empty());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(MnemonicKeysTest, EscapeOnAMenuOfTheBarGivesTheKeysBackToTheForm)
+{
+    // The File menu opened from the Comments field by its letter, and by a
+    // click on its title, then closed with Escape: the field has the keys
+    // again (the menu bar none, which would show no sign of them), a plain
+    // letter types into it, and Alt+S is the form's Adsorptive label.
+    enum class Way { Letter, Mouse };
+    for (const Way way : {Way::Letter, Way::Mouse}) {
+        SCOPED_TRACE(way == Way::Letter ? "Alt+F" : "a click on File");
+        Document doc;
+        doc.comments.SetFocus();
+        platform::PumpMessages();
+        if (!Focused(doc.comments)) GTEST_SKIP() << "the window system gives no keyboard focus here";
+        auto* main = qobject_cast<QMainWindow*>(platform::WidgetOf(doc.main->m_hWnd)->window());
+        ASSERT_NE(main, nullptr);
+        auto* bar = qobject_cast<QMenuBar*>(main->menuWidget());
+        ASSERT_NE(bar, nullptr);
+        if (way == Way::Letter) {
+            Press(doc.comments, Qt::Key_F);
+        } else {
+            const QList<QAction*> titles = bar->actions();
+            const auto file = std::find_if(titles.begin(), titles.end(),
+                                           [](QAction* a) { return a->text() == QStringLiteral("&File"); });
+            ASSERT_NE(file, titles.end());
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(*file).center());
+            platform::PumpMessages();
+        }
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->title(), QStringLiteral("&File"));
+
+        QTest::keyClick(menu, Qt::Key_Escape);
+        platform::PumpMessages();
+
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(Focused(doc.comments));
+        EXPECT_FALSE(bar->hasFocus());
+        EXPECT_EQ(bar->activeAction(), nullptr);
+        Press(doc.comments, Qt::Key_5, Qt::NoModifier);
+        EXPECT_EQ(doc.comments.GetWindowText(), u"R&D samples5");
+        Press(doc.comments, Qt::Key_S);
+        EXPECT_TRUE(Focused(doc.adsorptive));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }
 
 TEST_F(MnemonicKeysTest, AltGrTypesItsCharacterAndPlainLettersStillType)
