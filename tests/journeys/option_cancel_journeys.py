@@ -6,7 +6,9 @@ opened again, the window shows the setting as before, the sample's Save
 stays greyed, and after a confirmed change saved and a new start the file
 holds the confirmed change and not the cancelled one. The Horvath-Kawazoe
 and BJH option windows' Cancel drops a change made in a plot window they
-opened and confirmed there with OK.
+opened and confirmed there with OK. The DFT option window's Edit... (or a
+double-click on the line) opens the window of a graph of its list, which
+shows the graph's options; its Cancel drops a change confirmed there.
 
 Usage: option_cancel_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
@@ -23,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import journeys  # noqa: E402
 from halden_desktop import (Failure, check, checked, enabled, extents, name_of, note, role_of,  # noqa: E402
-                            run_journey, showing, wait_for)
+                            run_journey, showing, wait_for, walk)
 from keyboard_journeys import reopened_sample, save_button  # noqa: E402
 
 DUBININ, MP = "Dubinin Reports", "MP-Method Reports"
@@ -270,10 +272,136 @@ def journey_bjh_plot_change_cancelled(session):
     plot_change_cancelled(session, BJH, SMOOTHED, caption("Open..."))
 
 
+DFT = "DFT Pore Size Reports"
+# The DFT option window's report-pressures button finds it; a graph of its
+# list of sub-reports, the title of that graph's window, and its plot styles.
+PRESSURES = ("push button", caption("Pressures..."))
+DFT_GRAPH = "DFT Cumulative Pore Volume Graph"
+DFT_GRAPH_WINDOW = DFT_GRAPH + " Options"
+LINES, BARS = ("check box", caption("Line with markers")), ("check box", caption("Bars"))
+
+
+def line_in_view(run, options, name):
+    """The line of the DFT option window's list of sub-reports, the list
+    walked up or down to it with the arrow keys where it lies outside the
+    list's view (ticks left as they are)."""
+    for _ in range(20):
+        lines = [n for n in run.find_all("list item", None, options, visible=False) if name_of(n).startswith("DFT ")]
+        names = [name_of(n) for n in lines]
+        check(name in names, "the DFT option window's list of sub-reports lacks %r: %s" % (name, names))
+        if in_view(lines[names.index(name)]):
+            return lines[names.index(name)]
+        shown = [i for i, n in enumerate(lines) if in_view(n)]
+        check(shown, "the DFT option window's list of sub-reports shows no line")
+        up = names.index(name) < shown[0]
+        run.click(lines[shown[0] if up else shown[-1]], offset=(60, 7))
+        run.key("Up" if up else "Down")
+    raise Failure("%s: the DFT option window's list never shows %r" % (run.name, name))
+
+
+def open_graph_window(run, options, how):
+    """In the DFT option window the graph's line of the list of sub-reports
+    highlighted, its tick left as it is, and opened as the user does (how:
+    "Edit..." clicked, or "double-click" on the line): the graph's window,
+    found by its title."""
+    line = line_in_view(run, options, DFT_GRAPH)
+    ticked = checked(line)
+    if how == "double-click":
+        run.click(line, double=True, offset=(60, 7))
+    else:
+        run.click(line, offset=(60, 7))
+        button = run.find("push button", caption(how), options, what="the DFT option window's " + how)
+        check(enabled(button), "the DFT option window's %s is greyed with %r highlighted" % (how, DFT_GRAPH))
+        run.click(button)
+    window = run.find("frame", DFT_GRAPH_WINDOW, what="the window %r, opened by %s on %r in the DFT option window"
+                      % (DFT_GRAPH_WINDOW, how, DFT_GRAPH))
+    check(window != options, "%s on %r opened no window of its own" % (how, DFT_GRAPH))
+    check(checked(run.find("list item", DFT_GRAPH, options)) == ticked, "the tick of %r changed" % DFT_GRAPH)
+    return window
+
+
+def graph_window_shows(run, window):
+    """What the graph's window shows: its plot style, its second quantity
+    and whether each axis is scaled automatically."""
+    style = "bars" if checked(run.find(*BARS, window)) else "line with markers" if checked(
+        run.find(*LINES, window)) else "no style"
+    combos = [name_of(n) for n in walk(window) if role_of(n) == "combo box" and showing(n)]
+    autos = [checked(n) for n in walk(window) if role_of(n) == "check box" and "utomatic range" in name_of(n)]
+    return style, combos, autos
+
+
+def journey_dft_graph_options(session):
+    """A saved sample opened again, its Report Options, the DFT Pore Size
+    option window: the cumulative pore volume graph's line highlighted and
+    Edit... clicked opens that graph's window, which shows the graph's
+    options (line with markers, the other samples overlaid, both axes
+    automatic); Bars chosen there and confirmed with OK. Cancel in the
+    option window, its question answered No; opened again, a double-click on
+    the graph's line opens its window, which shows line with markers as
+    before; both close with Cancel asking nothing, and the sample's Save
+    stays greyed."""
+    run = session.start()
+    journeys.set_user_mode(run, "Advanced")
+    frame, path = reopened_sample(run)
+    journeys.full_editor(run, frame)
+    journeys.tab(run, frame, 3)
+    note("the sample %s, its Report Options shown" % path)
+
+    options = open_options(run, frame, DFT, PRESSURES)
+    cancel_of(run, options, DFT, "opens")
+    graph = open_graph_window(run, options, "Edit...")
+    style, combos, autos = graph_window_shows(run, graph)
+    shot = run.desktop.screenshot(os.path.join(session.work, "dft-graph-window.png"))
+    note("Edit... opened %r: %s, second quantity %s, automatic range %s (%s)"
+         % (name_of(graph), style, combos, autos, shot))
+    check(style == "line with markers", "the window %r shows %s, not the default line with markers"
+          % (DFT_GRAPH_WINDOW, style))
+    check(combos == ["Overlay samples"], "the window %r shows the second quantity %s, not the default "
+          "'Overlay samples'" % (DFT_GRAPH_WINDOW, combos))
+    check(autos == [True, True], "the window %r shows the axes' automatic range %s, not both on"
+          % (DFT_GRAPH_WINDOW, autos))
+    # Edit... again brings the open window forward: still one.
+    again = open_graph_window(run, options, "Edit...")
+    shown = [w for w in run.find_all("frame", DFT_GRAPH_WINDOW) if showing(w)]
+    check(len(shown) == 1, "Edit... on %r with its window open shows %d windows %r" % (DFT_GRAPH, len(shown),
+                                                                                      DFT_GRAPH_WINDOW))
+    graph = again
+
+    bars = run.find(*BARS, graph)
+    run.click(bars)
+    wait_for("Bars chosen in the window %r" % DFT_GRAPH_WINDOW, lambda: checked(bars))
+    shot = run.desktop.screenshot(os.path.join(session.work, "dft-graph-bars.png"))
+    note("Bars chosen (%s), confirmed with OK" % shot)
+    run.click_button("OK", graph)
+    run.gone(graph, "the window " + DFT_GRAPH_WINDOW)
+
+    run.click(cancel_of(run, options, DFT, "keeps after a change in a graph's window"))
+    question = journeys.answer_message(run, r"^Save the changes", "No")
+    note("Cancel in the DFT option window asked %r, answered No" % question)
+    run.gone(options, "the DFT option window")
+
+    options = open_options(run, frame, DFT, PRESSURES)
+    graph = open_graph_window(run, options, "double-click")
+    style, _, _ = graph_window_shows(run, graph)
+    shot = run.desktop.screenshot(os.path.join(session.work, "dft-graph-again.png"))
+    note("opened again by a double-click: %s (%s)" % (style, shot))
+    check(style == "line with markers", "the window %r, opened again after Cancel in the option window, shows %s: "
+          "the option window's Cancel kept the change made in the graph's window" % (DFT_GRAPH_WINDOW, style))
+    run.click_button("Cancel", graph)
+    run.gone(graph, "the window " + DFT_GRAPH_WINDOW)
+    journeys.no_message(run)
+    leave_unchanged(run, options, DFT)
+    save = save_button(run, frame)
+    wait_for("the sample's Save greyed after Cancel in the DFT option window",
+             lambda: not enabled(save), seen=lambda: "Save is %s" % ("on" if enabled(save) else "greyed"))
+    note("the graph's window shows line with markers as before; the sample's Save stays greyed")
+
+
 JOURNEYS = {
     "micropore_options_cancel": journey_micropore_options_cancel,
     "hk_plot_change_cancelled": journey_hk_plot_change_cancelled,
     "bjh_plot_change_cancelled": journey_bjh_plot_change_cancelled,
+    "dft_graph_options": journey_dft_graph_options,
 }
 
 

@@ -114,6 +114,20 @@ bool CDFTReportType::ListMatchesKind(const CDFTSubReportList& list) const
     return true;
 }
 
+void CDFTReportType::TakeSubReports(std::unique_ptr<CDFTSubReportList> list)
+{
+    bool bSame = m_pReports != nullptr && m_pReports->GetCount() == list->GetCount();
+    for (WORD i = 0; bSame && i < list->GetCount(); ++i) {
+        const CBaseReport* pHeld = m_pReports->GetAt(i);
+        const CBaseReport* pRead = list->GetAt(i);
+        bSame = pHeld != nullptr && pRead != nullptr && typeid(*pHeld) == typeid(*pRead);
+    }
+    for (WORD i = 0; bSame && i < list->GetCount(); ++i)
+        bSame = CopyRecord(*list->GetAt(i), *m_pReports->GetAt(i));
+    if (!bSame)
+        m_pReports = std::move(list);
+}
+
 // ---- record -------------------------------------------------------------------------------------
 
 void CDFTReportType::SetDefaults()
@@ -179,7 +193,7 @@ WORD CDFTReportType::ReadData(std::istream& is)
         list->GetAt(8)->SetEnabled(0);
     } else if (list->Read(is) == 0 || !ListMatchesKind(*list))
         return 0;
-    m_pReports = std::move(list);
+    TakeSubReports(std::move(list));
     if (version < 2) {
         m_strSecondSample = CStr();
         m_secondModel.SetDefaults();

@@ -17,7 +17,10 @@
 // the older ten-entry list (result table, isotherm table, graphs 2, 3, 4, 5,
 // 6, 7, goodness of fit logarithmic and linear) and moves its entries to
 // positions 0, 1, 2, 3, 5, 6, 7, 9, 10 and 11; the new graphs 9 and 10 at
-// positions 4 and 8 keep their defaults and are switched off.
+// positions 4 and 8 keep their defaults and are switched off. The records
+// read go into the definitions the type holds, so that an editor open on
+// one of them (a graph's options) keeps editing it when the settings are
+// read back (a cancelled option window).
 //
 // The calculation pass keeps one result slot per data set. In interactive
 // mode (the interactive editor's flag) the slots are the 15 smoothing values
@@ -256,6 +259,9 @@ private:
     // Refills the error list with the messages of every slot.
     void CollectSlotErrors();
     bool ListMatchesKind(const CDFTSubReportList& list) const;
+    // The definitions of a list read whole: copied into those held when
+    // they are of the same classes, else the list itself held.
+    void TakeSubReports(std::unique_ptr<CDFTSubReportList> list);
 
 protected:
     std::unique_ptr<CDFTSubReportList> m_pReports;

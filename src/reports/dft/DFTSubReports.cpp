@@ -140,9 +140,14 @@ void CDFTResultGraph::SetEditorOpener(EditorOpener opener)
     GraphEditorOpener() = opener;
 }
 
-bool CDFTResultGraph::ShowEditor(void* pParentWindow)
+bool CDFTResultGraph::ShowEditor(CZVIEditor* pParent)
 {
-    return GraphEditorOpener() != nullptr && GraphEditorOpener()(*this, pParentWindow);
+    return GraphEditorOpener() != nullptr && GraphEditorOpener()(*this, pParent);
+}
+
+bool CDFTResultGraph::Edit(CZVIEditor* pParent)
+{
+    return ShowEditor(pParent);
 }
 
 CBaseReport* CDFTResultGraph::Duplicate() const

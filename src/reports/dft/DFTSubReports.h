@@ -88,11 +88,15 @@ public:
                                   CReportDataItemBase* pAfter) override;
 
     bool OverlaysDataSets() const { return m_nSecond == Overlay; }
-    // Opens the graph's options page in the parent window through the
-    // opener the editors library registers; false without one.
-    using EditorOpener = bool (*)(CDFTResultGraph& graph, void* pParentWindow);
+    // Opens the graph's options page in a child frame of the parent editor's
+    // frame (the one open already comes forward) through the opener the
+    // editors library registers; false without one or without a frame.
+    using EditorOpener = bool (*)(CDFTResultGraph& graph, CZVIEditor* pParent);
     static void SetEditorOpener(EditorOpener opener);
-    bool ShowEditor(void* pParentWindow);
+    bool ShowEditor(CZVIEditor* pParent);
+    // The report editor's Edit: the options page (ShowEditor).
+    using CBaseReport::Edit;
+    bool Edit(CZVIEditor* pParent) override;
     bool IsSurfaceEnergy() const { return m_nKind == 1; }
     WORD GetKind() const { return m_nKind; }
     EType GetQuantity() const { return m_eQuantity; }

@@ -140,6 +140,36 @@ TEST(DFTReportTypeRecord, CurrentRecordRoundTripsByteForByte)
     }
 }
 
+// Settings read back (a snapshot restored, as a cancelled option window
+// does) go into the definitions the type holds: a window open on one of
+// them keeps editing the type's own.
+TEST(DFTReportTypeRecord, ReadingBackKeepsTheDefinitions)
+{
+    auto type = NewType<CDFTPoreSizeReportType>(RC_DFT_PORE_SIZE);
+    MarkEntries(*type);
+    const std::string before = Bytes(*type);
+    std::vector<const CBaseReport*> held;
+    for (WORD i = 0; i < type->GetSubReports().GetCount(); ++i)
+        held.push_back(type->GetSubReports().GetAt(i));
+    type->PushSnapshot();
+    for (WORD i = 0; i < type->GetSubReports().GetCount(); ++i) {
+        type->GetSubReports().GetAt(i)->SetEnabled(i % 3 == 1 ? 1 : 0);
+        if (CDFTResultGraph* g = Graph(*type, i))
+            g->m_nPlotType = static_cast<WORD>(1 - g->m_nPlotType);
+    }
+    ASSERT_NE(Bytes(*type), before);
+    type->RestoreSnapshot();
+    EXPECT_EQ(Bytes(*type), before);
+    ASSERT_EQ(type->GetSubReports().GetCount(), held.size());
+    for (WORD i = 0; i < type->GetSubReports().GetCount(); ++i)
+        EXPECT_EQ(type->GetSubReports().GetAt(i), held[i]) << i;
+    type->ClearSnapshots();
+    // A record read whole does the same.
+    ASSERT_TRUE(ReadBytes(*type, before));
+    for (WORD i = 0; i < type->GetSubReports().GetCount(); ++i)
+        EXPECT_EQ(type->GetSubReports().GetAt(i), held[i]) << i;
+}
+
 TEST(DFTReportTypeRecord, VersionOneRecordMovesTheTenEntriesOfAPoreSizeType)
 {
     auto source = NewType<CDFTPoreSizeReportType>(RC_DFT_PORE_SIZE);

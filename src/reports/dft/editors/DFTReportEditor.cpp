@@ -340,9 +340,9 @@ int CDFTReportEditor::OnSubReportEdit(zEvent* /*pEvt*/)
     if (m_pList == nullptr)
         return 0;
     const int nItem = m_pList->GetSelection();
-    const CBaseReport* pReport = nItem >= 0 ? m_type.GetSubReports().GetAt(static_cast<WORD>(nItem)) : nullptr;
+    CBaseReport* pReport = nItem >= 0 ? m_type.GetSubReports().GetAt(static_cast<WORD>(nItem)) : nullptr;
     if (pReport != nullptr && pReport->IsEditable())
-        pReport->ShowEditor(static_cast<WORD>(nItem), this);
+        (void)pReport->Edit(this);   // nothing opens without its form: nothing to tell
     return 1;
 }
 

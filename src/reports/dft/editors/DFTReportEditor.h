@@ -2,7 +2,9 @@
 // CDFTReportEditor: the options page of a DFT report (forms 11160, 11161 and
 // the dual model's 12167): the kernel model's fields (110 and up), the
 // smoothing fields (230, 235), the check list of sub-reports (120) with the
-// button that opens the selected one's editor (121), and the
+// button that opens the selected one's editor (121; a double-click on the
+// list does the same): a graph's options page, in a child frame of the
+// page's frame (DFTResultGraphEditor.h), and the
 // report-pressures button (122). The dual-model page adds the second
 // sample (its prompt in 129, chosen by 125, cleared by 126, opened in a
 // window of its own by 128; the own sample's prompt in 123) and the second

@@ -6,15 +6,20 @@
 #include "reports/dft/DFTSubReports.h"
 #include "reports/dft/editors/DFTInteractiveEditor.h"
 #include "reports/dft/editors/DFTReportEditor.h"
+#include "reports/framework/ReportEditRules.h"
 #include "reports/framework/editors/GraphAxisSubEditor.h"
+#include "ui/Container.h"
+#include "ui/DialogTemplateSize.h"
 #include "ui/ZVComboBoxTypedField.h"
 #include "ui/ZVRadioField.h"
 
-CDFTResultGraphEditor::CDFTResultGraphEditor(CWnd* pParent, CDFTResultGraph& graph)
-    : CZVFormView(pParent, IDD), m_graph(graph)
+CDFTResultGraphEditor::CDFTResultGraphEditor(CContainer* pFrame, CDFTResultGraph& graph, Hub* pHub)
+    : CZVIEditor(IDD, pFrame, &graph, pHub, nullptr), m_graph(graph)
 {
+    SnapshotObject();
     m_strCaption = FormatToStr(MakeFormatFromId(IDS_CAPTION) % graph.GetName());
     SetWindowText(m_strCaption.ToU16String());
+    SetTitle(m_strCaption);
     if (m_graph.m_nPlotType > CDFTResultGraph::Bars)
         m_graph.m_nPlotType = CDFTResultGraph::LineWithMarkers;
     m_pPlotType = CZVRadioField::Create(IDC_LINE, IDC_BARS, &m_graph.m_nPlotType);
@@ -25,22 +30,40 @@ CDFTResultGraphEditor::CDFTResultGraphEditor(CWnd* pParent, CDFTResultGraph& gra
     AddField(m_pSecond);
     m_pXAxis = CGraphAxisSubEditor::Create(this, &m_graph.m_xAxis, IDC_X_AXIS, false);
     m_pYAxis = CGraphAxisSubEditor::Create(this, &m_graph.m_yAxis, IDC_Y_AXIS, false);
+    for (int i = 0; i < GetFieldCount(); ++i)
+        DisableFieldWhenReadOnly(GetFieldAt(i), true, true);
     AttachFields();
+    RefreshFieldStates();
+    if (IsRestrictedUser())
+        DisableAllFields();
 }
 
 CDFTResultGraphEditor::~CDFTResultGraphEditor() = default;
 
+void CDFTResultGraphEditor::RefreshFromInterface()
+{
+    const WORD nEnabled = m_graph.GetEnabled();
+    CZVIEditor::RefreshFromInterface();
+    m_graph.SetEnabled(nEnabled);
+}
+
+UINT CDFTResultGraphEditor::PageKey(const CDFTResultGraph& graph)
+{
+    return IDD + 2 * static_cast<UINT>(graph.GetQuantity()) + graph.GetKind();
+}
+
 namespace {
 
-bool OpenGraphEditor(CDFTResultGraph& graph, void* pParentWindow)
+bool OpenGraphEditor(CDFTResultGraph& graph, CZVIEditor* pParent)
 {
-    auto* pParent = static_cast<CWnd*>(pParentWindow);
-    if (pParent == nullptr)
+    CContainer* pFrame = pParent != nullptr ? pParent->GetOwnerContainer() : nullptr;
+    if (pFrame == nullptr || !CDialogTemplateSize(CDFTResultGraphEditor::IDD).IsValid())
         return false;
-    // The page deletes itself with its window.
-    auto* pPage = new CDFTResultGraphEditor(pParent, graph);
-    pPage->ShowWindow(SW_SHOW);
-    return true;
+    Hub* pHub = pParent->GetObserver().GetHub();
+    return pFrame->OpenChildFrame(
+               pParent, CDFTResultGraphEditor::PageKey(graph),
+               [&graph, pHub](CContainer* pChild) { new CDFTResultGraphEditor(pChild, graph, pHub); }, nullptr,
+               /*bActivateOpen=*/true) >= 0;
 }
 
 // This library's editor rows (core/EditorRegistry.h): one per DFT kind.

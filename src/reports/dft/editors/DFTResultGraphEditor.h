@@ -2,7 +2,17 @@
 // The options page of one DFT distribution graph (form 11164): plot style
 // (line with markers or bars), the second quantity (overlays, imported
 // distributions or another quantity on a right axis) and both axis ranges.
-#include "ui/ZVFormView.h"
+// It opens in a child frame of the DFT report editor's frame, one per
+// graph (its page key: the form id + 2 x the graph's quantity + its kind),
+// from the editor's sub-report list (Edit..., or a double-click).
+//
+// The page keeps the graph's options as they were when it opened, so that
+// its window's Cancel drops the changes made in it, and only those: the
+// graph's switch in the report editor's list is that window's, and the
+// report editor's Cancel drops the changes of the graph windows it opened
+// as well. Every field is disabled while the settings are read-only and
+// for a restricted user ("RestrictUser").
+#include "ui/Editor.h"
 
 class CDFTResultGraph;
 class CSubEditor;
@@ -10,7 +20,7 @@ template <class T>
 class CZVComboBoxTypedField;
 class CZVRadioField;
 
-class CDFTResultGraphEditor : public CZVFormView {
+class CDFTResultGraphEditor : public CZVIEditor {
 public:
     enum : UINT {
         IDD = 11164,
@@ -22,15 +32,24 @@ public:
         IDS_CAPTION = 9343,
     };
 
-    // The page as a child of the parent window, its fields attached.
-    CDFTResultGraphEditor(CWnd* pParent, CDFTResultGraph& graph);
+    // The page of the graph in the frame, its fields attached; pHub is the
+    // hub of the report settings that hold the graph.
+    CDFTResultGraphEditor(CContainer* pFrame, CDFTResultGraph& graph, Hub* pHub);
     ~CDFTResultGraphEditor() override;
 
+    // The graph's options as they were when the page opened; its switch as
+    // it is now.
+    void RefreshFromInterface() override;
+
+    CDFTResultGraph& GetGraph() const { return m_graph; }
     CZVRadioField* GetPlotTypeField() const { return m_pPlotType; }
     CZVComboBoxTypedField<WORD>* GetSecondField() const { return m_pSecond; }
     CSubEditor* GetXAxisEditor() const { return m_pXAxis; }
     CSubEditor* GetYAxisEditor() const { return m_pYAxis; }
     const CStr& GetCaption() const { return m_strCaption; }
+
+    // The page key of the graph's child frame.
+    static UINT PageKey(const CDFTResultGraph& graph);
 
 private:
     CDFTResultGraph& m_graph;

@@ -1,7 +1,9 @@
 // The options page of a DFT pore-size report driven headless over a small
 // model library: the model, smoothing and sub-report fields, a sub-report's
-// check stored, its edit button following whether it can be edited, and a
-// new model or user weight making the computed results stale; a picture.
+// check stored, its edit button following whether it can be edited and
+// opening a graph's options in a window of its own, Cancel in that window
+// and in the page dropping what each changed, and a new model or user
+// weight making the computed results stale; a picture.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include "ui/Container.h"
 #include "ui/ZVCheckListBoxField.h"
 #include "ui/ZVComboBoxField.h"
+#include "ui/ZVView.h"
 
 using namespace wintest;
 namespace fs = std::filesystem;
@@ -143,6 +146,138 @@ TEST_F(DFTReportEditorTest, ANewModelOrUserWeightMakesResultsStale)
     EXPECT_EQ(m_pType->CountComputed(), 0);
     pEditor->UserValueChanged();
     EXPECT_FALSE(m_pType->IsSlotComputed(CDFTRegularization::kUserIndex));
+}
+
+// The result graphs' lines of the sub-report list: Edit... (or a
+// double-click) opens the graph's options in a child frame of the page's
+// frame, one per graph, brought forward when it is open.
+TEST_F(DFTReportEditorTest, EditOpensTheSelectedGraphsOptions)
+{
+    CDFTReportEditor* pEditor = Open();
+    ASSERT_NE(pEditor, nullptr);
+    CDFTSubReportList& reports = m_pType->GetSubReports();
+    std::vector<WORD> graphs;
+    for (WORD i = 0; i < reports.GetCount(); ++i)
+        if (dynamic_cast<CDFTResultGraph*>(reports.GetAt(i)) != nullptr)
+            graphs.push_back(i);
+    ASSERT_GE(graphs.size(), 2U);
+    CWnd* pView = pEditor->GetViewWindow();
+    const auto shownGraph = [this](int nChild) -> CDFTResultGraph* {
+        CContainer* pChild = m_pFrame->GetChildFrame(nChild);
+        auto* pPage = pChild != nullptr ? dynamic_cast<CDFTResultGraphEditor*>(pChild->GetCurrentEditor()) : nullptr;
+        return pPage != nullptr && pChild->IsWindowVisible() ? &pPage->GetGraph() : nullptr;
+    };
+    // A line that has no options opens nothing.
+    ASSERT_TRUE(platform::test::ChooseListEntry(pView, CDFTReportEditor::IDC_SUB_REPORTS, 0));
+    ASSERT_FALSE(reports.GetAt(0)->IsEditable());
+    pEditor->OnSubReportEdit(nullptr);
+    platform::PumpMessages();
+    EXPECT_EQ(m_pFrame->GetChildFrameCount(), 0);
+
+    ASSERT_TRUE(platform::test::ChooseListEntry(pView, CDFTReportEditor::IDC_SUB_REPORTS, graphs[0]));
+    ASSERT_TRUE(platform::test::ClickControl(pView, CDFTReportEditor::IDC_SUB_REPORT_EDIT));
+    platform::PumpMessages();
+    ASSERT_EQ(m_pFrame->GetChildFrameCount(), 1);
+    EXPECT_EQ(shownGraph(0), reports.GetAt(graphs[0]));
+    // Again: the open window, not a second one.
+    ASSERT_TRUE(platform::test::ClickControl(pView, CDFTReportEditor::IDC_SUB_REPORT_EDIT));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pFrame->GetChildFrameCount(), 1);
+    // Another graph by a double-click on its line.
+    ASSERT_TRUE(platform::test::ChooseListEntry(pView, CDFTReportEditor::IDC_SUB_REPORTS, graphs[1]));
+    pEditor->GetSubReportList()->Raise(pEditor->GetSubReportList(), EVT_DBLCLK, CDFTReportEditor::IDC_SUB_REPORTS);
+    platform::PumpMessages();
+    ASSERT_EQ(m_pFrame->GetChildFrameCount(), 2);
+    EXPECT_EQ(shownGraph(1), reports.GetAt(graphs[1]));
+    // Opening changed nothing.
+    EXPECT_FALSE(m_pFrame->IsModified());
+    SaveShot(m_pMain, "DFTGraphOptionsOpened.png");
+}
+
+// Cancel in a graph's window drops what was changed there; the page's
+// Cancel drops everything, what its graph windows changed too, also while
+// one is still open; OK keeps them.
+TEST_F(DFTReportEditorTest, CancelDropsTheChangesOfTheGraphWindows)
+{
+    const auto pLog = RecordLog();   // every question answered No
+    const auto press = [](CContainer* p, bool bCancel) {
+        const auto hWnd = p->GetSafeHwnd();
+        EXPECT_TRUE(platform::test::ClickControl(p->GetButtonBar(),
+                                                 bCancel ? CContainer::IDC_CLOSE : CContainer::IDC_SAVE));
+        platform::PumpMessages();
+        return !::IsWindow(hWnd);
+    };
+    CDFTSubReportList& reports = m_pType->GetSubReports();
+    WORD nGraph = 0;
+    while (nGraph < reports.GetCount() && dynamic_cast<CDFTResultGraph*>(reports.GetAt(nGraph)) == nullptr)
+        ++nGraph;
+    ASSERT_LT(nGraph, reports.GetCount());
+    const auto graph = [&reports, nGraph] { return dynamic_cast<CDFTResultGraph*>(reports.GetAt(nGraph)); };
+    const WORD nPlotType = graph()->m_nPlotType;
+    // The graph window of the page: opened, bars chosen.
+    const auto openAndChange = [&](CDFTReportEditor* pEditor) -> CContainer* {
+        EXPECT_TRUE(platform::test::ChooseListEntry(pEditor->GetViewWindow(), CDFTReportEditor::IDC_SUB_REPORTS,
+                                                    nGraph));
+        EXPECT_TRUE(platform::test::ClickControl(pEditor->GetViewWindow(), CDFTReportEditor::IDC_SUB_REPORT_EDIT));
+        platform::PumpMessages();
+        CContainer* pChild = m_pFrame->GetChildFrame(m_pFrame->GetChildFrameCount() - 1);
+        if (pChild == nullptr)
+            return nullptr;
+        EXPECT_TRUE(IsEnabled(pChild->GetButtonBar(), CContainer::IDC_CLOSE));
+        const UINT nOther = nPlotType == CDFTResultGraph::Bars ? CDFTResultGraphEditor::IDC_LINE
+                                                                : CDFTResultGraphEditor::IDC_BARS;
+        EXPECT_TRUE(platform::test::ClickControl(pChild->GetCurrentEditor(), nOther));
+        platform::PumpMessages();
+        EXPECT_NE(graph()->m_nPlotType, nPlotType);
+        return pChild;
+    };
+
+    CDFTReportEditor* pEditor = Open();
+    ASSERT_NE(pEditor, nullptr);
+    // The page's own change: the first line switched.
+    const bool bFirst = reports.GetAt(0)->IsEnabled();
+    pEditor->GetSubReportList()->CheckItem(0, !bFirst);
+    platform::PumpMessages();
+    ASSERT_NE(reports.GetAt(0)->IsEnabled(), bFirst);
+    // The graph window's Cancel: its change dropped, the page's kept.
+    CContainer* pChild = openAndChange(pEditor);
+    ASSERT_NE(pChild, nullptr);
+    EXPECT_TRUE(press(pChild, true));
+    EXPECT_EQ(graph()->m_nPlotType, nPlotType);
+    EXPECT_NE(reports.GetAt(0)->IsEnabled(), bFirst);
+    // Its OK keeps the change, and the page counts it as its own.
+    pChild = openAndChange(pEditor);
+    ASSERT_NE(pChild, nullptr);
+    EXPECT_TRUE(press(pChild, false));
+    EXPECT_NE(graph()->m_nPlotType, nPlotType);
+    EXPECT_TRUE(m_pFrame->IsModified());
+    // The page's Cancel drops both.
+    EXPECT_TRUE(press(m_pFrame, true));
+    EXPECT_EQ(graph()->m_nPlotType, nPlotType);
+    EXPECT_EQ(reports.GetAt(0)->IsEnabled(), bFirst);
+
+    // The same with the graph window still open when the page is cancelled:
+    // the window goes with the page.
+    pEditor = Open();
+    ASSERT_NE(pEditor, nullptr);
+    pChild = openAndChange(pEditor);
+    ASSERT_NE(pChild, nullptr);
+    const HWND hChild = pChild->GetSafeHwnd();
+    EXPECT_TRUE(press(m_pFrame, true));
+    EXPECT_FALSE(::IsWindow(hChild));
+    EXPECT_EQ(graph()->m_nPlotType, nPlotType);
+    EXPECT_FALSE(m_pType->HasSnapshots());
+    EXPECT_FALSE(graph()->HasSnapshots());
+
+    // OK in both keeps the change.
+    pEditor = Open();
+    ASSERT_NE(pEditor, nullptr);
+    pChild = openAndChange(pEditor);
+    ASSERT_NE(pChild, nullptr);
+    EXPECT_TRUE(press(pChild, false));
+    EXPECT_TRUE(press(m_pFrame, false));
+    EXPECT_NE(graph()->m_nPlotType, nPlotType);
+    GetLogger()->Detach();
 }
 
 TEST_F(DFTReportEditorTest, NoPageWithoutTheCreatorOrAFrame)

@@ -1,44 +1,50 @@
-// The options page of a DFT distribution graph (form 11164) driven headless:
-// the second-quantity list of each kind of graph, the plot style and second
-// quantity stored on commit, the axis ranges, a stored style out of range
-// shown as the first, the opener behind ShowEditor, and a picture.
+// The options page of a DFT distribution graph (form 11164) driven headless
+// in a frame below the main window: the second-quantity list of each kind
+// of graph, the plot style and second quantity stored on commit, the axis
+// ranges, a stored style out of range shown as the first, the opener behind
+// ShowEditor (a child frame of the parent editor's frame per graph, brought
+// forward when open), and a picture.
 #include <gtest/gtest.h>
 
-#include "support/WindowTest.h"
+#include "support/ReportEditorTest.h"
 #include "support/ShotImage.h"
+#include "support/WindowTest.h"
 #include "core/Format.h"
 #include "reports/dft/DFTSubReports.h"
 #include "reports/dft/editors/DFTResultGraphEditor.h"
 #include "ui/ZVComboBoxTypedField.h"
 #include "ui/ZVRadioField.h"
+#include "ui/ZVView.h"
 
 using namespace wintest;
 
 namespace {
 
-class DFTResultGraphEditorTest : public EditorWindowTest {
+class DFTResultGraphEditorTest : public CReportEditorTest {
 protected:
+    DFTResultGraphEditorTest() : CReportEditorTest({.main = {900, 640}, .frame = {540, 400}}) {}
     void TearDown() override
     {
         Close();
         CDFTResultGraph::SetEditorOpener(nullptr);
-        EditorWindowTest::TearDown();
+        CReportEditorTest::TearDown();
     }
     // The page goes before the graph it edits.
     void Close()
     {
-        if (m_pPage != nullptr) {
-            m_pPage->DestroyWindow();
+        if (m_pFrame != nullptr) {
+            m_pFrame->DestroyWindow();
             platform::PumpMessages();
+            m_pFrame = nullptr;
             m_pPage = nullptr;
         }
     }
     void Open(CDFTResultGraph& graph)
     {
-        m_pPage = new CDFTResultGraphEditor(m_pTop, graph);
-        m_pPage->MoveWindow(0, 0, 540, 360, TRUE);
-        m_pPage->ShowWindow(SW_SHOW);
-        platform::PumpMessages();
+        m_pPage = OpenEditor(m_pFrame, [&graph](CContainer* pFrame) {
+            return new CDFTResultGraphEditor(pFrame, graph, nullptr);
+        });
+        ASSERT_NE(m_pPage, nullptr);
     }
     std::vector<LONG> Choices()
     {
@@ -49,6 +55,7 @@ protected:
         return values;
     }
 
+    CContainer* m_pFrame = nullptr;
     CDFTResultGraphEditor* m_pPage = nullptr;
 };
 
@@ -58,6 +65,8 @@ TEST_F(DFTResultGraphEditorTest, ListsTheSecondQuantitiesOfItsKind)
     Open(area);
     EXPECT_EQ(Choices(), (std::vector<LONG>{0, 1, 3, 9, 4, 5, 6, 10, 7}));
     EXPECT_EQ(m_pPage->GetCaption(), FormatToStr(MakeFormatFromId(9343) % area.GetName()));
+    // The frame's caption names the graph.
+    EXPECT_EQ(CStr(m_pFrame->GetWindowText()), m_pPage->GetCaption());
     Close();
 
     CDFTResultGraph volume(0, CDFTResultGraph::IncrementalVolume);
@@ -91,19 +100,70 @@ TEST_F(DFTResultGraphEditorTest, CommitStoresStyleAndSecondQuantity)
     Close();
 }
 
-TEST_F(DFTResultGraphEditorTest, ShowEditorUsesTheInstalledOpener)
+// ShowEditor opens the page in a child frame of the parent editor's frame,
+// one per graph: a second call brings the open one forward.
+TEST_F(DFTResultGraphEditorTest, ShowEditorOpensAChildFrameOfTheParentsFrame)
 {
-    CDFTResultGraph graph(0, CDFTResultGraph::VolumePerLogWidth);
-    EXPECT_FALSE(graph.ShowEditor(m_pTop));
+    CDFTResultGraph volume(0, CDFTResultGraph::VolumePerLogWidth);
+    CDFTResultGraph area(0, CDFTResultGraph::CumulativeArea);
+    CDFTResultGraph parentGraph(0, CDFTResultGraph::CumulativeVolume);
+    Open(parentGraph);   // any editor in a frame will do as the parent
+    EXPECT_FALSE(volume.ShowEditor(m_pPage));   // no opener yet
     InstallDFTEditors();
-    EXPECT_FALSE(graph.ShowEditor(nullptr));
-    EXPECT_TRUE(graph.ShowEditor(m_pTop));
+    EXPECT_FALSE(volume.ShowEditor(nullptr));
+    ASSERT_EQ(m_pFrame->GetChildFrameCount(), 0);
+
+    ASSERT_TRUE(volume.ShowEditor(m_pPage));
     platform::PumpMessages();
-    // The opened page is a child of the window: closing the window ends it
-    // while the graph still lives.
-    EditorWindowTest::TearDown();
-    m_pTop = new CWnd();
-    m_pTop->CreateEx(0, nullptr, u"again", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0);
+    ASSERT_EQ(m_pFrame->GetChildFrameCount(), 1);
+    CContainer* pChild = m_pFrame->GetChildFrame(0);
+    auto* pPage = dynamic_cast<CDFTResultGraphEditor*>(pChild->GetCurrentEditor());
+    ASSERT_NE(pPage, nullptr);
+    EXPECT_EQ(&pPage->GetGraph(), &volume);
+    EXPECT_EQ(CStr(pChild->GetWindowText()), FormatToStr(MakeFormatFromId(9343) % volume.GetName()));
+    EXPECT_TRUE(pChild->IsWindowVisible());
+
+    // Open already: brought forward, not opened twice; Edit does the same.
+    ASSERT_TRUE(volume.ShowEditor(m_pPage));
+    ASSERT_TRUE(static_cast<CBaseReport&>(volume).Edit(m_pPage));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pFrame->GetChildFrameCount(), 1);
+    EXPECT_EQ(m_pFrame->GetChildFrame(0), pChild);
+
+    // Another graph: a frame of its own.
+    ASSERT_TRUE(area.ShowEditor(m_pPage));
+    platform::PumpMessages();
+    ASSERT_EQ(m_pFrame->GetChildFrameCount(), 2);
+    EXPECT_EQ(&dynamic_cast<CDFTResultGraphEditor&>(*m_pFrame->GetChildFrame(1)->GetCurrentEditor()).GetGraph(),
+              &area);
+    // The pages go with their parent's frame, the graphs stay.
+    Close();
+}
+
+// Cancel in the page's window (its question answered No) puts back the
+// options it changed and leaves the graph's switch as it is now.
+TEST_F(DFTResultGraphEditorTest, CancelPutsBackTheOptionsAndKeepsTheSwitch)
+{
+    const auto pLog = RecordLog();   // every question answered No
+    CDFTResultGraph graph(0, CDFTResultGraph::CumulativeVolume);
+    Open(graph);
+    EXPECT_TRUE(Enabled(m_pFrame->GetButtonBar(), CContainer::IDC_CLOSE));
+    ASSERT_TRUE(platform::test::ChooseListEntry(m_pPage, CDFTResultGraphEditor::IDC_SECOND, 0));
+    ASSERT_TRUE(platform::test::ClickControl(m_pPage, CDFTResultGraphEditor::IDC_BARS));
+    platform::PumpMessages();
+    ASSERT_EQ(graph.m_nSecond, CDFTResultGraph::None);
+    ASSERT_EQ(graph.m_nPlotType, CDFTResultGraph::Bars);
+    graph.SetEnabled(0);   // switched off in the report's list meanwhile
+    const HWND hFrame = m_pFrame->GetSafeHwnd();
+    ASSERT_TRUE(platform::test::ClickControl(m_pFrame->GetButtonBar(), CContainer::IDC_CLOSE));
+    platform::PumpMessages();
+    EXPECT_FALSE(::IsWindow(hFrame));
+    m_pFrame = nullptr;
+    m_pPage = nullptr;
+    EXPECT_EQ(graph.m_nSecond, CDFTResultGraph::Overlay);
+    EXPECT_EQ(graph.m_nPlotType, CDFTResultGraph::LineWithMarkers);
+    EXPECT_EQ(graph.GetEnabled(), 0);
+    EXPECT_FALSE(graph.HasSnapshots());
 }
 
 TEST_F(DFTResultGraphEditorTest, Picture)
@@ -121,11 +181,11 @@ TEST_F(DFTResultGraphEditorTest, Picture)
     CZVComboBoxTypedField<WORD>* pSecond = m_pPage->GetSecondField();
     ASSERT_GE(pSecond->GetSelection(), 0);
     EXPECT_EQ(pSecond->GetItemData(pSecond->GetSelection()), CDFTResultGraph::CumulativeVolume);
-    const halden::test::CShotImage shot(SaveShot(m_pPage, "DFTResultGraph11164.png"));
-    EXPECT_EQ(shot.Size(), CSize(540, 360));
-    EXPECT_TRUE(shot.RegionNotBlank(halden::test::RectInShot(m_pPage, pSecond)));
+    const halden::test::CShotImage shot(SaveShot(m_pFrame, "DFTResultGraph11164.png"));
+    EXPECT_EQ(shot.Size(), CSize(540, 400));
+    EXPECT_TRUE(shot.RegionNotBlank(halden::test::RectInShot(m_pFrame, pSecond)));
     CWnd* pBars = m_pPage->GetDlgItem(CDFTResultGraphEditor::IDC_BARS);
-    EXPECT_TRUE(shot.RegionNotBlank(halden::test::RectInShot(m_pPage, pBars)));
+    EXPECT_TRUE(shot.RegionNotBlank(halden::test::RectInShot(m_pFrame, pBars)));
     Close();
 }
 
