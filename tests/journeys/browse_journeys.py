@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """What Browse... opens and when: a file chooser only on the user's command,
-and a port's sample chosen with Browse... ready to start.
+and a port's sample chosen with Browse... ready to start; a port's sample
+window closed or saved under another name leaves the mass typed for another
+port as typed.
 
 Usage: browse_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
@@ -19,6 +21,7 @@ import journeys  # noqa: E402
 from analyzer_journeys import add_demonstration_analyzer, analysis_window, instrument_window  # noqa: E402
 from halden_desktop import (Failure, check, enabled, extents, name_of, note, role_of, run_journey,  # noqa: E402
                             showing, text_of, wait_for, walk)
+from window_faults_journeys import save_as  # noqa: E402
 
 # The lists of a new sample's Basic Editor that end with Browse...
 LISTS = ("Method:", "Degas conditions:", "Analysis conditions:", "Adsorptive:", "Report options:")
@@ -174,9 +177,87 @@ def journey_start_after_browse(session):
     note("Clear: port 1 empty and Start greyed")
 
 
+def journey_typed_mass_kept(session):
+    """Unit 1's Analysis window with two samples the user saved (Ctrl+N,
+    Save, Close), taken onto ports 1 and 2 with Browse...; a mass typed for
+    port 2. Port 1's Open, then Close of its sample window; then port 1's
+    Open and File > Save As... under another name (port 1 takes the new
+    file), and Close of the new file's window. After each, port 2's mass
+    field still reads what was typed."""
+    run = add_demonstration_analyzer(session)
+    names = []
+    for _ in range(2):
+        path = journeys.save_and_close(run, new_sample_by_keys(run))
+        names.append(os.path.basename(path))
+    note("saved samples: %s" % names)
+    run.click_button("Analysis", instrument_window(run))
+    window = analysis_window(run)
+
+    by_height = lambda nodes: sorted(nodes, key=lambda b: extents(b)[1])  # noqa: E731
+    buttons = lambda label: by_height(run.find_all("push button", label, window))  # noqa: E731
+
+    def shown_file(name):
+        return next((t for t in run.find_all("text", None, window) if name in text_of(t)), None)
+    for port, name in enumerate(names):
+        run.click(buttons("Browse...")[port])
+        journeys.choose_files(run, "Select Sample Files", [name])
+        wait_for("port %d shows %s" % (port + 1, name), lambda: shown_file(name))
+    masses = journeys.fields_after(window, "Mass (g):")
+    check(len(masses) >= 2, "the Analysis window shows %d mass fields" % len(masses))
+    from_file = text_of(masses[1])
+    typed = "0.3125" if from_file != "0.3125" else "0.4375"
+    run.set_text(masses[1], typed)
+    run.key("Tab")
+    wait_for("port 2's mass reads %s" % typed, lambda: text_of(masses[1]) == typed)
+    note("port 2's mass typed: %s (its file's: %s)" % (typed, from_file))
+
+    lost = []
+
+    def port2_after(what, retype=True):
+        # On a loss the mass is typed again for the next step (not while a
+        # sample window lies over the field).
+        shown = text_of(masses[1])
+        note("after %s, port 2's mass reads %r" % (what, shown))
+        if shown != typed:
+            lost.append("after %s port 2's mass reads %r, not the typed %r" % (what, shown, typed))
+            if not retype:
+                return
+            run.set_text(masses[1], typed)
+            run.key("Tab")
+            wait_for("port 2's mass typed again", lambda: text_of(masses[1]) == typed)
+
+    def close_port1_window(frame, what):
+        browse1 = buttons("Browse...")[0]
+        check(not enabled(browse1), "port 1's Browse... can be pressed while its sample window is open")
+        run.click_button("Close", frame)
+        run.gone(frame, "port 1's sample window")
+        # Port 1's buttons come back once the port took the window's end in.
+        wait_for("port 1's Browse... enabled after " + what, lambda: enabled(browse1), deadline=10.0)
+
+    # Open, then Close of port 1's sample window.
+    stem1 = os.path.splitext(names[0])[0]
+    run.click(buttons("Open")[0])
+    close_port1_window(journeys.sample_frame(run, stem1), "Close")
+    port2_after("port 1's sample window closed")
+
+    # Open, File > Save As... under another name: port 1 takes the new
+    # file; then Close of the new file's window.
+    run.click(buttons("Open")[0])
+    journeys.sample_frame(run, stem1)
+    copy = save_as(run, session, "port one copy")
+    wait_for("port 1 shows the file saved as", lambda: shown_file("port one copy"))
+    port2_after("port 1's sample saved as %s" % name_of(copy), retype=False)
+    close_port1_window(copy, "Close of the saved file's window")
+    port2_after("the saved file's window closed")
+    check(shown_file(names[1]) is not None, "port 2 no longer shows %s" % names[1])
+    if lost:
+        raise Failure("; ".join(lost))
+
+
 JOURNEYS = {
     "no_chooser_unasked": journey_no_chooser_unasked,
     "start_after_browse": journey_start_after_browse,
+    "typed_mass_kept": journey_typed_mass_kept,
 }
 
 

@@ -17,6 +17,7 @@
 #include "sample/SampleInformationBase.h"
 #include "sample/editors/SampleTubeEditors.h"
 #include "storage/FileManager.h"
+#include "ui/FileSelectCombo.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVNumericEditField.h"
 #include "ui/ZVRadioField.h"
@@ -251,13 +252,19 @@ CAnalysisSelectSamplesStateView::CAnalysisSelectSamplesStateView(CWnd* pFrame, C
     }
     m_pListEditor = new CGasSelectSamplesSubEditor(this, m_pList, pWizard->PoRef(), pWizard->BathTempRef(),
                                                    pState->GetKind() != CAnalysisWizard::KIND_BLANK);
-    // A port that gets or loses its sample (Browse..., Clear) moves Start.
-    m_pListEditor->SetCommandStateUpdate([this] { UpdateStartButton(); });
+    // A port that gets or loses its sample (Browse..., Clear) moves Start; a
+    // port's sample window closed or saved may have changed its tube.
+    m_pListEditor->SetHostUpdate([this] {
+        ShowTubesAgain();
+        UpdateStartButton();
+    });
     if (pState->GetKind() == CAnalysisWizard::KIND_QUICK_START) {
         for (int i = 0; i < m_pList->GetEntryCount(); ++i) {
             const std::shared_ptr<CGasAdsSample> pSample = m_pList->GetGasSampleEntry(i);
             if (pSample && pSample->GetSampleTube() && HasDlgControl(this, IDC_FIRST_TUBE + static_cast<UINT>(i)))
-                new CNoviceSampleTubeEditor(this, pSample->GetSampleTube(), IDC_FIRST_TUBE + static_cast<UINT>(i));
+                m_TubeEditors.push_back({i, pSample->GetSampleTube(),
+                                         new CNoviceSampleTubeEditor(this, pSample->GetSampleTube(),
+                                                                     IDC_FIRST_TUBE + static_cast<UINT>(i))});
         }
     }
     AttachFields();
@@ -396,6 +403,15 @@ void CAnalysisSelectSamplesStateView::CommitPage()
                              static_cast<CZVField*>(m_pPCPField)})
         if (pField)
             pField->Commit();
+}
+
+void CAnalysisSelectSamplesStateView::ShowTubesAgain()
+{
+    for (const STubeEditor& tube : m_TubeEditors) {
+        const std::shared_ptr<CGasAdsSample> pSample = m_pList->GetGasSampleEntry(tube.nPort);
+        if (pSample && pSample->GetSampleTube() == tube.pTube && tube.pEditor->GetPicker())
+            tube.pEditor->GetPicker()->UpdateFromValue();
+    }
 }
 
 void CAnalysisSelectSamplesStateView::SetFieldError(CZVField* pField)

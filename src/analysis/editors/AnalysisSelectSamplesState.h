@@ -21,6 +21,7 @@
 // Showing the entries leaves the values of the last port that holds a
 // sample in the two fields; committing writes them into every sample.
 #include <memory>
+#include <vector>
 
 #include "core/FileSpec.h"
 #include "core/FormattedNumeric.h"
@@ -33,6 +34,8 @@ class CAnalysisWizardNormal;
 class CGasAnalysisSamplesData;
 class CInstConfigHalden;
 class CAnalysisSelectSamplesStateView;
+class CNoviceSampleTubeEditor;
+class CSampleTube;
 class CZVButtonField;
 class CZVRadioField;
 class CZVTextEditField;
@@ -150,6 +153,9 @@ public:
     void UpdateStartButton();
     // The page's values into the samples (the form's commit).
     void CommitPage();
+    // The quick start's tube pickers show again the tubes of their ports'
+    // samples (a picker whose port took another sample is left alone).
+    void ShowTubesAgain();
 
     void SetFieldError(CZVField* pField) override;
     void ClearFieldError(CZVField* pField) override;
@@ -172,6 +178,14 @@ private:
     CZVRadioField* m_pPCPField = nullptr;
     CZVTextEditField* m_pCommentField = nullptr;
     CZVButtonField* m_pDestinations = nullptr;
+    // The quick start's tube editors (owned by the page) and the tube each
+    // was made for.
+    struct STubeEditor {
+        int nPort;
+        CSampleTube* pTube;
+        CNoviceSampleTubeEditor* pEditor;
+    };
+    std::vector<STubeEditor> m_TubeEditors;
     CStr m_strComment;
     bool m_bBuilding = true;
 };

@@ -299,10 +299,10 @@ void CAnalysisSamplesSubEditor::StopFollowing(CContainer* pFrame)
     StopFollowingSaveAs(pFrame);
 }
 
-void CAnalysisSamplesSubEditor::UpdateHostCommandState()
+void CAnalysisSamplesSubEditor::UpdateHost()
 {
-    if (m_UpdateCommandState)
-        m_UpdateCommandState();
+    if (m_UpdateHost)
+        m_UpdateHost();
 }
 
 void CAnalysisSamplesSubEditor::PostFilesChanged()
@@ -365,7 +365,7 @@ int CAnalysisSamplesSubEditor::OnOpenButton(zEvent* pEvt)
     if (CContainer* pEditor = m_pList->OpenEntryEditor(i))
         FollowClose(pEditor);
     UpdateEntryControls(i, m_pList->GetSampleEntry(i) != nullptr, m_pList->GetEntryEditor(i) != nullptr);
-    UpdateHostCommandState();
+    UpdateHost();
     return 1;
 }
 
@@ -430,7 +430,7 @@ bool CAnalysisSamplesSubEditor::BrowseEntry(int i, bool bSeveral)
         m_pList->ClearAssigned(j);
     }
     ShowFirstTestInfo();
-    UpdateHostCommandState();
+    UpdateHost();
     PostFilesChanged();
     return true;
 }
@@ -461,7 +461,7 @@ void CAnalysisSamplesSubEditor::ClearEntry(int i)
     entry.replacement.Clear();
     UpdateEntryDisplay(i);
     OnEntryChanged(i);
-    UpdateHostCommandState();
+    UpdateHost();
     PostFilesChanged();
 }
 
@@ -519,7 +519,7 @@ void CAnalysisSamplesSubEditor::ApplyTemplate(const CFileSpec& templateFile)
         m_pList->ClearAssigned(i);
         UpdateEntryDisplay(i);
     }
-    UpdateHostCommandState();
+    UpdateHost();
     PostFilesChanged();
 }
 
@@ -574,8 +574,8 @@ int CAnalysisSamplesSubEditor::OnEditorClosed(zEvent* pEvt)
         }
         UpdateEntryControls(i, m_pList->GetSampleEntry(i) != nullptr, m_pList->GetEntryEditor(i) != nullptr);
     }
-    if (m_pHost)
-        m_pHost->UpdateAllFields();
+    // Only the entry of the closing frame was shown again (rule 5).
+    UpdateHost();
     ShowFirstTestInfo();
     return 1;
 }
@@ -596,8 +596,9 @@ int CAnalysisSamplesSubEditor::OnEditorSavedAs(zEvent* pEvt)
         m_pList->ClearAssigned(i);
         UpdateEntryDisplay(i);
         UpdateEntryControls(i, m_pList->GetSampleEntry(i) != nullptr, true);
-        if (m_pHost)
-            m_pHost->UpdateAllFields();
+        // The entry took another file, as after a browse: told like one.
+        OnEntryChanged(i);
+        UpdateHost();
         StopFollowingSaveAs(pSender);
         PostFilesChanged();
     }

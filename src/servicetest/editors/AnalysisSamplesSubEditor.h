@@ -22,11 +22,13 @@
 //     again). A file the user chose or created is never deleted.
 //  3. Every change of the entries' files posts window message 1425 to the
 //     main window.
-//  4. An entry that got or lost its sample without a refresh of the host's
-//     fields (a file browsed, an entry cleared, a template applied, an
-//     editor opened) brings the host's command state up to date (a
-//     wizard's Start, which a field refresh also updates). The host's other
-//     fields keep what the user typed in them.
+//  4. An entry that got or lost its sample or its frame (a file browsed, an
+//     entry cleared, a template applied, an editor opened, closed or saved)
+//     brings the host up to date: its command state (a wizard's Start) and
+//     what it shows of the samples beside this group's fields.
+//  5. A frame's close or save shows again only the entry it changed, never
+//     all the host's fields: the other entries' fields (identifier, mass)
+//     keep what the user typed in them until the entries are committed.
 //
 // The identifier field is bound to the sample's information text. Built
 // with mass fields, each entry also has the sample-mass fields (mass 260 + i,
@@ -127,9 +129,9 @@ public:
     // 1043, 1670 and 1669, when they exist).
     void ShowTestInfo(const CSampleBase* pObject);
     bool BrowseEntry(int i, bool bSeveral);
-    // What brings the host's command state up to date (rule 4); nothing
-    // when none is given.
-    void SetCommandStateUpdate(std::function<void()> update) { m_UpdateCommandState = std::move(update); }
+    // What brings the host up to date after an entry changed (rule 4);
+    // nothing when none is given.
+    void SetHostUpdate(std::function<void()> update) { m_UpdateHost = std::move(update); }
 
     const std::shared_ptr<CAnalysisSamplesData>& GetList() const { return m_pList; }
     const CStr& GetPathText(int i) const { return m_Entries.at(static_cast<std::size_t>(i)).strPath; }
@@ -175,7 +177,7 @@ protected:
     void ShowFirstTestInfo();
     void PostFilesChanged();
     void ForgetTemplateMade(const CFileSpec& file);
-    void UpdateHostCommandState();
+    void UpdateHost();
 
     CZVFormView* m_pHost;
     std::shared_ptr<CAnalysisSamplesData> m_pList;
@@ -183,5 +185,5 @@ protected:
     CFileSelectComboField* m_pTemplate = nullptr;
     CStr m_strTemplate;
     std::vector<CFileSpec> m_TemplateMade;
-    std::function<void()> m_UpdateCommandState;
+    std::function<void()> m_UpdateHost;
 };

@@ -22,6 +22,7 @@
 #include "comm/LossyPhysical.h"
 #include "comm/VirtualClock.h"
 #include "core/BaseUnits.h"
+#include "core/EditorRegistry.h"
 #include "core/Format.h"
 #include "core/RestartCounter.h"
 #include "core/UnitTables.h"
@@ -29,11 +30,17 @@
 #include "instrument/ScrCommTransport.h"
 #include "platform/ui/TestHooks.h"
 #include "sample/SampleInformationBase.h"
+#include "sample/SampleTube.h"
+#include "sample/editors/SampleEditors.h"
 #include "servicetest/RunListTestSupport.h"
+#include "servicetest/editors/ContainerRunListFrames.h"
 #include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "status/StatusSrc.h"
+#include "storage/FileSubsystem.h"
+#include "storage/Hub.h"
 #include "storage/PostWatch.h"
+#include "ui/Container.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVFormView.h"
 #include "ui/statemachine/WizardFrameBase.h"
@@ -1011,6 +1018,110 @@ TEST_F(SelectPageTest, StartFollowsThePortsSamplesBrowsedAndCleared)
         platform::PumpMessages();
         EXPECT_EQ(pWizard->IsButtonEnabled(1), nPort == 0) << "port " << nPort + 1 << " cleared";
     }
+    pWizard->OnButtonEvent(3);
+    platform::PumpMessages();
+}
+
+// Port 1's sample window, opened with Open, closed again or its sample
+// saved under another name first: port 1 is shown again (its file), and the
+// mass typed for port 2 stays as typed until Start writes it.
+TEST_F(SelectPageTest, APortsSampleWindowEndingKeepsTheMassTypedForAnotherPort)
+{
+    struct SCase {
+        const char* pszWhat;
+        const char* pszSavedAs;   // null: closed without saving
+    };
+    const SCase cases[] = {
+        {"closed", nullptr},
+        {"saved under another name, then closed", "one-copy.SMP"},
+    };
+    MakeRunSample("one.SMP");
+    MakeRunSample("two.SMP");
+    // The sample windows as the program opens them.
+    InstallContainerRunListFrames();
+    InstallSampleEditors();
+    struct SFramesGone {
+        ~SFramesGone()
+        {
+            SetRunListFrames(nullptr);
+            ClearEditorRows();
+        }
+    } framesGone;
+    const UINT nMass2 = CAnalysisSamplesSubEditor::IDC_MASS + 1;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CTestWizard* pWizard = Open(CAnalysisWizard::KIND_ANALYSIS);
+        ASSERT_NE(nullptr, pWizard);
+        const std::shared_ptr<CGasAnalysisSamplesData> pList = pWizard->GetSampleList();
+        ASSERT_TRUE(pList->SetEntryFile(0, Spec("one.SMP"), true, false));
+        ASSERT_TRUE(pList->SetEntryFile(1, Spec("two.SMP"), true, false));
+        Page()->GetListEditor()->UpdateAll();
+        const std::u16string fromFile = Page()->GetDlgItem(nMass2)->GetWindowText();
+        ASSERT_TRUE(platform::test::TypeText(Page(), nMass2, u"0.1234"));
+        Page()->GetDlgItem(CGasSelectSamplesSubEditor::IDC_BATH)->SetFocus();
+        platform::PumpMessages();
+        const std::u16string typed = Page()->GetDlgItem(nMass2)->GetWindowText();
+        ASSERT_NE(typed, fromFile);
+
+        ASSERT_TRUE(platform::test::ClickControl(Page(), CAnalysisSamplesSubEditor::IDC_OPEN));
+        platform::PumpMessages();
+        CContainer* pFrame = pList->GetEntryEditor(0);
+        ASSERT_NE(nullptr, pFrame);
+        if (c.pszSavedAs) {
+            // As File > Save As... does: the sample written to the new file,
+            // its window left on its own file, which then closes.
+            const std::shared_ptr<CGasAdsSample> pSample = pList->GetGasSampleEntry(0);
+            ASSERT_NE(0, pSample->SaveToFile(Spec(c.pszSavedAs)));
+            ASSERT_NE(0, pSample->SwitchFile(Spec("one.SMP"), Hub::ACCESS_EDIT_SHARED));
+        }
+        pFrame->SendMessage(WM_CLOSE, 0, 0);
+        platform::PumpMessages();
+        EXPECT_EQ(nullptr, pList->GetEntryEditor(0));
+        EXPECT_EQ(pList->GetEntryFile(0), Spec(c.pszSavedAs ? c.pszSavedAs : "one.SMP"));
+        EXPECT_EQ(Page()->GetDlgItem(nMass2)->GetWindowText(), typed) << "the file's mass reads "
+                                                                       << CStr(fromFile).ToUtf8();
+        EXPECT_TRUE(pWizard->IsButtonEnabled(1));
+        // What Start writes into the samples: port 2's typed mass.
+        Page()->GetListEditor()->CommitAll();
+        EXPECT_NEAR(0.1234, pList->GetGasSampleEntry(1)->GetSampleInfo()->m_MassBlock.m_Mass.GetValue(), 1e-9);
+        pWizard->OnButtonEvent(3);
+        platform::PumpMessages();
+        m_pController.reset();
+        platform::PumpMessages();
+    }
+}
+
+// The quick start's tube picker of a port shows the tube its sample window
+// gave the sample once that window closed.
+TEST_F(SelectPageTest, TheQuickStartsTubePickerFollowsThePortsClosedSampleWindow)
+{
+    InstallContainerRunListFrames();
+    InstallSampleEditors();
+    struct SFramesGone {
+        ~SFramesGone()
+        {
+            SetRunListFrames(nullptr);
+            ClearEditorRows();
+        }
+    } framesGone;
+    // The quick start makes its ports' samples in the samples folder.
+    CFileSubsystem files(CStr(u"HALDEN-1"));
+    files.GetSamplesLocation()->SetFolder(CStr::FromUtf8(m_Folder.string() + "/"));
+    CTestWizard* pWizard = Open(CAnalysisWizard::KIND_QUICK_START);
+    ASSERT_NE(nullptr, pWizard);
+    const std::shared_ptr<CGasAnalysisSamplesData> pList = pWizard->GetSampleList();
+    ASSERT_NE(nullptr, pList->GetGasSampleEntry(0));
+    CWnd* pPicker = Page()->GetDlgItem(CAnalysisSelectSamplesStateView::IDC_FIRST_TUBE);
+    ASSERT_NE(nullptr, pPicker);
+    ASSERT_TRUE(platform::test::ClickControl(Page(), CAnalysisSamplesSubEditor::IDC_OPEN));
+    platform::PumpMessages();
+    CContainer* pFrame = pList->GetEntryEditor(0);
+    ASSERT_NE(nullptr, pFrame);
+    pList->GetGasSampleEntry(0)->GetSampleTube()->SetName(CStr(u"tube from the sample window"));
+    pFrame->SendMessage(WM_CLOSE, 0, 0);
+    platform::PumpMessages();
+    EXPECT_EQ(nullptr, pList->GetEntryEditor(0));
+    EXPECT_EQ(u"tube from the sample window", pPicker->GetWindowText());
     pWizard->OnButtonEvent(3);
     platform::PumpMessages();
 }

@@ -356,6 +356,61 @@ TEST_F(SubEditorTest, ClosedWithoutSavingTheEntryKeepsItsFileAndForgetsTheEditor
     EXPECT_TRUE(Enabled(802));
 }
 
+// When a port's frame closes, or the port takes the file its frame saved,
+// that port is shown again and the other ports keep what the user typed in
+// their fields.
+TEST_F(SubEditorTest, AnEntrysFrameEndingLeavesWhatWasTypedForAnotherEntry)
+{
+    enum EEnd { OPENED_CLOSED, OPENED_SAVED_ELSEWHERE_CLOSED, NEW_SAVED_CLOSED };
+    struct SCase {
+        const char* pszWhat;
+        EEnd end;
+        const char* pszFollowed;   // the file port 1 holds at the end
+    };
+    const SCase cases[] = {
+        {"opened, closed", OPENED_CLOSED, "a.SMP"},
+        {"opened, saved under another name, closed", OPENED_SAVED_ELSEWHERE_CLOSED, "a-copy.SMP"},
+        {"new, saved (its save notification), closed", NEW_SAVED_CLOSED, "NEW1.SMP"},
+    };
+    MakeSample("a.SMP", "port one");
+    MakeSample("b.SMP", "port two");
+    const std::u16string typed = u"typed for port two";
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        auto pList = Ports();
+        ASSERT_TRUE(pList->SetEntryFile(0, Spec("a.SMP"), true, true));
+        ASSERT_TRUE(pList->SetEntryFile(1, Spec("b.SMP"), true, true));
+        CAnalysisSamplesSubEditor* pGroup = Build(kPortsForm, pList);
+        ASSERT_TRUE(platform::test::TypeText(m_pHost, 801, typed));
+        m_pHost->GetDlgItem(800)->SetFocus();
+        platform::PumpMessages();
+        ASSERT_EQ(smpfile::U(pGroup->GetIdentifierText(1)), CStr(typed).ToUtf8());   // the field took it
+
+        m_Services.newFile = Spec(c.pszFollowed);
+        ASSERT_TRUE(Click(c.end == NEW_SAVED_CLOSED ? 550 : 650));
+        CContainer* pFrame = m_pList->GetEntryEditor(0);
+        ASSERT_NE(pFrame, nullptr);
+        if (c.end == OPENED_SAVED_ELSEWHERE_CLOSED)
+            ASSERT_NE(m_pList->GetSampleEntry(0)->SaveToFile(Spec(c.pszFollowed)), 0);
+        if (c.end == NEW_SAVED_CLOSED) {
+            ASSERT_NE(pFrame->GetObject()->SaveToFile(CFileSpec()), 0);
+            pFrame->NotifySaved();
+            platform::PumpMessages();
+            EXPECT_EQ(m_pList->GetEntryFile(0), Spec(c.pszFollowed)) << "once saved";
+            EXPECT_EQ(m_pHost->GetDlgItem(801)->GetWindowText(), typed) << "once saved";
+        }
+        CloseFrame(pFrame);
+        EXPECT_EQ(m_pList->GetEntryFile(0), Spec(c.pszFollowed));
+        EXPECT_EQ(smpfile::U(pGroup->GetPathText(0)), smpfile::U(Spec(c.pszFollowed).GetCompactPath(54)));
+        EXPECT_EQ(m_pHost->GetDlgItem(801)->GetWindowText(), typed);
+        EXPECT_EQ(smpfile::U(pGroup->GetIdentifierText(1)), CStr(typed).ToUtf8());
+        m_pHost->DestroyWindow();
+        m_pHost = nullptr;
+        m_pList.reset();
+        platform::PumpMessages();
+    }
+}
+
 TEST_F(SubEditorTest, FileOpenInAFrameIsSharedAndOtherListenersStillHearItsClose)
 {
     MakeSample("a.SMP", "open elsewhere");
