@@ -2,7 +2,8 @@
 """What Browse... opens and when: a file chooser only on the user's command,
 and a port's sample chosen with Browse... ready to start; a port's sample
 window closed or saved under another name leaves the mass typed for another
-port as typed.
+port and the p° typed for all ports as typed, and a bath temperature
+chosen in the sample window shows.
 
 Usage: browse_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
@@ -21,6 +22,7 @@ import journeys  # noqa: E402
 from analyzer_journeys import add_demonstration_analyzer, analysis_window, instrument_window  # noqa: E402
 from halden_desktop import (Failure, check, enabled, extents, name_of, note, role_of, run_journey,  # noqa: E402
                             showing, text_of, wait_for, walk)
+from argon_method_journeys import po_and_temperature  # noqa: E402
 from window_faults_journeys import save_as  # noqa: E402
 
 # The lists of a new sample's Basic Editor that end with Browse...
@@ -177,6 +179,65 @@ def journey_start_after_browse(session):
     note("Clear: port 1 empty and Start greyed")
 
 
+class TwoPorts:
+    """Unit 1's Analysis window with two samples the user saved (Ctrl+N,
+    Save, Close), taken onto ports 1 and 2 with Browse..."""
+
+    def __init__(self, session):
+        self.run = run = add_demonstration_analyzer(session)
+        self.names = []
+        for _ in range(2):
+            path = journeys.save_and_close(run, new_sample_by_keys(run))
+            self.names.append(os.path.basename(path))
+        note("saved samples: %s" % self.names)
+        run.click_button("Analysis", instrument_window(run))
+        self.window = analysis_window(run)
+        for port, name in enumerate(self.names):
+            run.click(self.buttons("Browse...")[port])
+            journeys.choose_files(run, "Select Sample Files", [name])
+            wait_for("port %d shows %s" % (port + 1, name), lambda: self.shown_file(name))
+
+    def buttons(self, label):
+        """The window's buttons of the label, top to bottom (port 1 first)."""
+        return sorted(self.run.find_all("push button", label, self.window), key=lambda b: extents(b)[1])
+
+    def shown_file(self, name):
+        """The port's path field that shows the file, or None."""
+        return next((t for t in self.run.find_all("text", None, self.window) if name in text_of(t)), None)
+
+    def type_into(self, field, text, what):
+        self.run.set_text(field, text)
+        self.run.key("Tab")
+        wait_for("%s reads %s" % (what, text), lambda: text_of(field) == text)
+
+    def open_port1(self, stem):
+        """Port 1's Open: its sample window."""
+        self.run.click(self.buttons("Open")[0])
+        return journeys.sample_frame(self.run, stem)
+
+    def close_port1_window(self, frame, what):
+        run = self.run
+        browse1 = self.buttons("Browse...")[0]
+        check(not enabled(browse1), "port 1's Browse... can be pressed while its sample window is open")
+        run.click_button("Close", frame)
+        run.gone(frame, "port 1's sample window")
+        # Port 1's buttons come back once the port took the window's end in.
+        wait_for("port 1's Browse... enabled after " + what, lambda: enabled(browse1), deadline=10.0)
+
+    def kept(self, field, typed, name, what, lost, retype=True):
+        """Whether the field (named name) still reads what was typed; on a
+        loss, noted and typed again for the next step (not while a sample
+        window lies over the field)."""
+        shown = text_of(field)
+        note("after %s, %s reads %r" % (what, name, shown))
+        if shown == typed:
+            return True
+        lost.append("after %s %s reads %r, not the typed %r" % (what, name, shown, typed))
+        if retype:
+            self.type_into(field, typed, "the field typed again")
+        return False
+
+
 def journey_typed_mass_kept(session):
     """Unit 1's Analysis window with two samples the user saved (Ctrl+N,
     Save, Close), taken onto ports 1 and 2 with Browse...; a mass typed for
@@ -184,72 +245,104 @@ def journey_typed_mass_kept(session):
     Open and File > Save As... under another name (port 1 takes the new
     file), and Close of the new file's window. After each, port 2's mass
     field still reads what was typed."""
-    run = add_demonstration_analyzer(session)
-    names = []
-    for _ in range(2):
-        path = journeys.save_and_close(run, new_sample_by_keys(run))
-        names.append(os.path.basename(path))
-    note("saved samples: %s" % names)
-    run.click_button("Analysis", instrument_window(run))
-    window = analysis_window(run)
-
-    by_height = lambda nodes: sorted(nodes, key=lambda b: extents(b)[1])  # noqa: E731
-    buttons = lambda label: by_height(run.find_all("push button", label, window))  # noqa: E731
-
-    def shown_file(name):
-        return next((t for t in run.find_all("text", None, window) if name in text_of(t)), None)
-    for port, name in enumerate(names):
-        run.click(buttons("Browse...")[port])
-        journeys.choose_files(run, "Select Sample Files", [name])
-        wait_for("port %d shows %s" % (port + 1, name), lambda: shown_file(name))
-    masses = journeys.fields_after(window, "Mass (g):")
+    ports = TwoPorts(session)
+    run, names = ports.run, ports.names
+    masses = journeys.fields_after(ports.window, "Mass (g):")
     check(len(masses) >= 2, "the Analysis window shows %d mass fields" % len(masses))
     from_file = text_of(masses[1])
     typed = "0.3125" if from_file != "0.3125" else "0.4375"
-    run.set_text(masses[1], typed)
-    run.key("Tab")
-    wait_for("port 2's mass reads %s" % typed, lambda: text_of(masses[1]) == typed)
+    ports.type_into(masses[1], typed, "port 2's mass")
     note("port 2's mass typed: %s (its file's: %s)" % (typed, from_file))
 
     lost = []
 
     def port2_after(what, retype=True):
-        # On a loss the mass is typed again for the next step (not while a
-        # sample window lies over the field).
-        shown = text_of(masses[1])
-        note("after %s, port 2's mass reads %r" % (what, shown))
-        if shown != typed:
-            lost.append("after %s port 2's mass reads %r, not the typed %r" % (what, shown, typed))
-            if not retype:
-                return
-            run.set_text(masses[1], typed)
-            run.key("Tab")
-            wait_for("port 2's mass typed again", lambda: text_of(masses[1]) == typed)
-
-    def close_port1_window(frame, what):
-        browse1 = buttons("Browse...")[0]
-        check(not enabled(browse1), "port 1's Browse... can be pressed while its sample window is open")
-        run.click_button("Close", frame)
-        run.gone(frame, "port 1's sample window")
-        # Port 1's buttons come back once the port took the window's end in.
-        wait_for("port 1's Browse... enabled after " + what, lambda: enabled(browse1), deadline=10.0)
+        ports.kept(masses[1], typed, "port 2's mass", what, lost, retype)
 
     # Open, then Close of port 1's sample window.
     stem1 = os.path.splitext(names[0])[0]
-    run.click(buttons("Open")[0])
-    close_port1_window(journeys.sample_frame(run, stem1), "Close")
+    ports.close_port1_window(ports.open_port1(stem1), "Close")
     port2_after("port 1's sample window closed")
 
     # Open, File > Save As... under another name: port 1 takes the new
     # file; then Close of the new file's window.
-    run.click(buttons("Open")[0])
-    journeys.sample_frame(run, stem1)
+    ports.open_port1(stem1)
     copy = save_as(run, session, "port one copy")
-    wait_for("port 1 shows the file saved as", lambda: shown_file("port one copy"))
+    wait_for("port 1 shows the file saved as", lambda: ports.shown_file("port one copy"))
     port2_after("port 1's sample saved as %s" % name_of(copy), retype=False)
-    close_port1_window(copy, "Close of the saved file's window")
+    ports.close_port1_window(copy, "Close of the saved file's window")
     port2_after("the saved file's window closed")
-    check(shown_file(names[1]) is not None, "port 2 no longer shows %s" % names[1])
+    check(ports.shown_file(names[1]) is not None, "port 2 no longer shows %s" % names[1])
+    if lost:
+        raise Failure("; ".join(lost))
+
+
+def journey_typed_po_kept(session):
+    """Unit 1's Analysis window with two samples the user saved, taken onto
+    ports 1 and 2 with Browse...; a p° typed in the window's Saturation
+    pressure (Po) in place of the samples' own. Port 1's Open, then Close
+    of its sample window; port 1's Open and File > Save As... under another
+    name, then Close of the new file's window: after each the p° still
+    reads what was typed. Then a bath temperature typed in the window, and
+    port 1's Open, its bath temperature changed in the sample's p° and
+    Temperature window, Save, Close: the Analysis window shows the bath
+    temperature the user chose in the sample window, and the typed p°."""
+    ports = TwoPorts(session)
+    run, names, window = ports.run, ports.names, ports.window
+    po = journeys.field_after(run, window, "Saturation pressure (Po):")
+    bath = journeys.field_after(run, window, "Bath temperature:")
+    from_file = text_of(po)
+    typed = "700.000" if from_file != "700.000" else "735.000"
+    ports.type_into(po, typed, "the p°")
+    note("p° typed: %s (the samples' %s)" % (typed, from_file))
+
+    lost = []
+
+    def po_after(what, retype=True):
+        ports.kept(po, typed, "the p°", what, lost, retype)
+
+    # Open, then Close of port 1's sample window.
+    stem1 = os.path.splitext(names[0])[0]
+    ports.close_port1_window(ports.open_port1(stem1), "Close")
+    po_after("port 1's sample window closed")
+
+    # Open, File > Save As... under another name, then Close.
+    ports.open_port1(stem1)
+    copy = save_as(run, session, "port one copy")
+    wait_for("port 1 shows the file saved as", lambda: ports.shown_file("port one copy"))
+    po_after("port 1's sample saved as %s" % name_of(copy), retype=False)
+    ports.close_port1_window(copy, "Close of the saved file's window")
+    po_after("the saved file's window closed")
+
+    # A bath temperature typed, then another chosen in port 1's sample
+    # window: the sample window's, which the user chose last, shows.
+    bath_typed = "80.000" if text_of(bath) != "80.000" else "81.000"
+    ports.type_into(bath, bath_typed, "the bath temperature")
+    note("bath temperature typed: %s" % bath_typed)
+    frame = ports.open_port1("port one copy")
+    journeys.full_editor(run, frame)
+    journeys.tab(run, frame, 2)
+    conditions, window_bath = po_and_temperature(run, frame)
+    chosen = "87.300" if text_of(window_bath) != "87.300" else "90.000"
+    run.set_text(window_bath, chosen)
+    run.key("Tab")
+    wait_for("the sample window's bath temperature reads " + chosen, lambda: text_of(
+        journeys.field_after(run, conditions, "Bath temperature:")) == chosen)
+    run.click_button("OK", conditions)
+    run.gone(conditions, "the p° and Temperature window")
+    copy_path = session.path("port one copy.SMP")
+    saved_at = os.path.getmtime(copy_path)
+    run.click_button("Save", frame)
+    wait_for("the sample saved", lambda: os.path.getmtime(copy_path) != saved_at)
+    ports.close_port1_window(frame, "Close after the bath temperature chosen in the sample window")
+    try:
+        wait_for("the Analysis window's bath temperature reads the sample window's " + chosen,
+                 lambda: text_of(bath) == chosen, deadline=10.0)
+    except Failure:
+        lost.append("after the bath temperature %s was chosen in port 1's sample window, the Analysis window's "
+                    "reads %r" % (chosen, text_of(bath)))
+    note("the bath temperature chosen in the sample window: the Analysis window reads %r" % text_of(bath))
+    po_after("port 1's bath temperature chosen in its sample window", retype=False)
     if lost:
         raise Failure("; ".join(lost))
 
@@ -258,6 +351,7 @@ JOURNEYS = {
     "no_chooser_unasked": journey_no_chooser_unasked,
     "start_after_browse": journey_start_after_browse,
     "typed_mass_kept": journey_typed_mass_kept,
+    "typed_po_kept": journey_typed_po_kept,
 }
 
 

@@ -17,6 +17,7 @@
 #include "sample/SampleInformationBase.h"
 #include "sample/editors/SampleTubeEditors.h"
 #include "storage/FileManager.h"
+#include "ui/Container.h"
 #include "ui/FileSelectCombo.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVNumericEditField.h"
@@ -37,6 +38,35 @@ void ShowDlgControl(CWnd* pView, UINT nID, bool bShow)
         pView->GetDlgItem(static_cast<int>(nID))->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
 }
 
+// Whether the user typed in the field since it was last filled with
+// dFilled: the value it stores moved, or its text is not the value's
+// (typed and not yet committed, or refused).
+bool TypedSinceFilled(CZVNumericEditField<double>* pField, const TFormattedNumeric<double>& value, double dFilled)
+{
+    if (value.GetValue() != dFilled)
+        return true;
+    CStr strShown;
+    value.FormatForEdit(strShown);
+    strShown.Trim();
+    CStr strText = pField->GetText();
+    strText.Trim();
+    return strText.ToU16String() != strShown.ToU16String();
+}
+
+// Sets a flag for its lifetime, then gives it back its value (the frames'
+// notifications nest: a port taking a saved file writes it again).
+class CFlagSet {
+public:
+    explicit CFlagSet(bool& bFlag) : m_bFlag(bFlag), m_bWas(bFlag) { m_bFlag = true; }
+    ~CFlagSet() { m_bFlag = m_bWas; }
+    CFlagSet(const CFlagSet&) = delete;
+    CFlagSet& operator=(const CFlagSet&) = delete;
+
+private:
+    bool& m_bFlag;
+    bool m_bWas;
+};
+
 // The file-name pattern of a PCP kind: its letter.
 char16_t PCPLetter(int nKind)
 {
@@ -55,7 +85,9 @@ char16_t PCPLetter(int nKind)
 
 CGasSelectSamplesSubEditor::CGasSelectSamplesSubEditor(CZVFormView* pHost, std::shared_ptr<CGasAnalysisSamplesData> pList,
                                                        DPoPress& po, DBathTemp& bath, bool bMassFields)
-    : CAnalysisSamplesSubEditor(pHost, pList, bMassFields, 0), m_pGasList(std::move(pList)), m_Po(po), m_Bath(bath)
+    : CAnalysisSamplesSubEditor(pHost, pList, bMassFields, 0), m_pGasList(std::move(pList)), m_Po(po), m_Bath(bath),
+      m_Seen(static_cast<std::size_t>(m_pGasList->GetEntryCount())), m_dPoFilled(po.GetValue()),
+      m_dBathFilled(bath.GetValue())
 {
     if (HasControl(IDC_PO)) {
         m_pPoField = new CZVNumericEditField<double>(IDC_PO, &m_Po, IDC_PO_UNIT_TEXT, IDC_PO_UNITS);
@@ -75,18 +107,45 @@ CGasSelectSamplesSubEditor::~CGasSelectSamplesSubEditor() = default;
 void CGasSelectSamplesSubEditor::UpdateEntryDisplay(int i)
 {
     CAnalysisSamplesSubEditor::UpdateEntryDisplay(i);
+    if (i < 0 || i >= static_cast<int>(m_Seen.size()))
+        return;
     const std::shared_ptr<CGasAdsSample> pSample = m_pGasList->GetGasSampleEntry(i);
-    if (!pSample || pSample->GetAnalysisCond() == nullptr)
+    if (!pSample || pSample->GetAnalysisCond() == nullptr) {
+        m_Seen[static_cast<std::size_t>(i)] = SSeen();
+        return;
+    }
+    const PoAndTDC& poT = pSample->GetAnalysisCond()->GetPoAndT();
+    const double dPo = poT.GetPo();
+    const double dBath = poT.m_BathTemp.GetValue();
+    // After the port's window: a value the user typed stays unless the
+    // window changed the sample's.
+    const SSeen& seen = m_Seen[static_cast<std::size_t>(i)];
+    const bool bKeepTyped = m_bWindowEnd && seen.bKnown;
+    if (m_pPoField &&
+        !(bKeepTyped && dPo == seen.dPo && TypedSinceFilled(m_pPoField, m_Po, m_dPoFilled))) {
+        m_Po.SetStoredValue(dPo);
+        m_pPoField->UpdateFromValue();
+        m_dPoFilled = m_Po.GetValue();
+    }
+    if (m_pBathField &&
+        !(bKeepTyped && dBath == seen.dBath && TypedSinceFilled(m_pBathField, m_Bath, m_dBathFilled))) {
+        m_Bath.SetStoredValue(dBath);
+        m_pBathField->UpdateFromValue();
+        m_dBathFilled = m_Bath.GetValue();
+    }
+    Remember(i, pSample.get());
+}
+
+void CGasSelectSamplesSubEditor::Remember(int i, const CGasAdsSample* pSample)
+{
+    if (i < 0 || i >= static_cast<int>(m_Seen.size()))
+        return;
+    SSeen& seen = m_Seen[static_cast<std::size_t>(i)];
+    seen = SSeen();
+    if (pSample == nullptr || pSample->GetAnalysisCond() == nullptr)
         return;
     const PoAndTDC& poT = pSample->GetAnalysisCond()->GetPoAndT();
-    if (m_pPoField) {
-        m_Po.SetStoredValue(poT.GetPo());
-        m_pPoField->UpdateFromValue();
-    }
-    if (m_pBathField) {
-        m_Bath.SetStoredValue(poT.m_BathTemp.GetValue());
-        m_pBathField->UpdateFromValue();
-    }
+    seen = {true, poT.GetPo(), poT.m_BathTemp.GetValue()};
 }
 
 void CGasSelectSamplesSubEditor::CommitAll()
@@ -108,6 +167,44 @@ void CGasSelectSamplesSubEditor::CommitAll()
         if (m_pBathField)
             poT.SetBathTemperature(m_Bath.GetValue());
     }
+}
+
+int CGasSelectSamplesSubEditor::OnOpenButton(zEvent* pEvt)
+{
+    const int i = EntryOfButton(pEvt, IDC_OPEN);
+    const bool bHadWindow = i >= 0 && m_pList->GetEntryEditor(i) != nullptr;
+    const int nResult = CAnalysisSamplesSubEditor::OnOpenButton(pEvt);
+    if (i >= 0 && !bHadWindow && m_pList->GetEntryEditor(i) != nullptr)
+        Remember(i, m_pGasList->GetGasSampleEntry(i).get());
+    return nResult;
+}
+
+int CGasSelectSamplesSubEditor::OnNewButton(zEvent* pEvt)
+{
+    const int i = EntryOfButton(pEvt, IDC_NEW);
+    const int nResult = CAnalysisSamplesSubEditor::OnNewButton(pEvt);
+    // The port gets the new sample once it is saved and its window closed.
+    if (CContainer* pFrame = i >= 0 ? m_pList->GetEntryEditor(i) : nullptr)
+        Remember(i, dynamic_cast<const CGasAdsSample*>(pFrame->GetObject()));
+    return nResult;
+}
+
+int CGasSelectSamplesSubEditor::OnEditorClosed(zEvent* pEvt)
+{
+    const CFlagSet windowEnd(m_bWindowEnd);
+    return CAnalysisSamplesSubEditor::OnEditorClosed(pEvt);
+}
+
+int CGasSelectSamplesSubEditor::OnEditorSavedAs(zEvent* pEvt)
+{
+    const CFlagSet windowEnd(m_bWindowEnd);
+    return CAnalysisSamplesSubEditor::OnEditorSavedAs(pEvt);
+}
+
+void CGasSelectSamplesSubEditor::OnSampleWritten(const CFileSpec& ownFile, const CFileSpec& writtenFile)
+{
+    const CFlagSet windowEnd(m_bWindowEnd);
+    CAnalysisSamplesSubEditor::OnSampleWritten(ownFile, writtenFile);
 }
 
 // ---- CAnalysisSelectSamplesState -------------------------------------------------------------------

@@ -20,6 +20,14 @@
 // 385) that apply to all ports, each only when the template has it.
 // Showing the entries leaves the values of the last port that holds a
 // sample in the two fields; committing writes them into every sample.
+// When a port's sample window saves or closes, the port is shown again, and
+// each of the two fields takes the sample's value only
+//  - when the window changed it (the sample's value differs from what it
+//    held when its window opened or when the page last showed it), or
+//  - when the user has not typed in the field since it was last filled
+//    from a sample.
+// Otherwise the typed value stays until Start writes it into every sample.
+// A sample chosen for a port (Browse..., a PCP kind) shows its values.
 #include <memory>
 #include <vector>
 
@@ -31,6 +39,7 @@
 #include "ui/statemachine/WizzardState.h"
 
 class CAnalysisWizardNormal;
+class CGasAdsSample;
 class CGasAnalysisSamplesData;
 class CInstConfigHalden;
 class CAnalysisSelectSamplesStateView;
@@ -58,20 +67,43 @@ public:
     ~CGasSelectSamplesSubEditor() override;
 
     // The entry as the list shows it, then the sample's Po and bath
-    // temperature into the two fields.
+    // temperature into the two fields (after a window's end, see above).
     void UpdateEntryDisplay(int i) override;
     // The two fields, then each sample's own fields and the two values.
     void CommitAll() override;
+    // Each remembers what the port's sample holds as its window opens.
+    int OnOpenButton(zEvent* pEvt) override;
+    int OnNewButton(zEvent* pEvt) override;
+    // The ports shown again as after a window's end.
+    int OnEditorClosed(zEvent* pEvt) override;
+    int OnEditorSavedAs(zEvent* pEvt) override;
+    void OnSampleWritten(const CFileSpec& ownFile, const CFileSpec& writtenFile) override;
 
     bool HasPoField() const { return m_pPoField != nullptr; }
     bool HasBathField() const { return m_pBathField != nullptr; }
 
 private:
+    // The Po and bath temperature of a port's sample as the page last saw
+    // them: shown, or as the port's window opened.
+    struct SSeen {
+        bool bKnown = false;
+        double dPo = 0.0;
+        double dBath = 0.0;
+    };
+    void Remember(int i, const CGasAdsSample* pSample);
+
     std::shared_ptr<CGasAnalysisSamplesData> m_pGasList;
     DPoPress& m_Po;
     DBathTemp& m_Bath;
     CZVNumericEditField<double>* m_pPoField = nullptr;
     CZVNumericEditField<double>* m_pBathField = nullptr;
+    std::vector<SSeen> m_Seen;
+    // What the two fields were last filled with from a sample (or held when
+    // the page was made).
+    double m_dPoFilled = 0.0;
+    double m_dBathFilled = 0.0;
+    // Set while a frame's notification shows its port again.
+    bool m_bWindowEnd = false;
 };
 
 class CAnalysisSelectSamplesState : public CWizzardState {

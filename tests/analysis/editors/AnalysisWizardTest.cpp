@@ -38,6 +38,7 @@
 #include "support/TestSupport.h"
 #include "status/StatusSrc.h"
 #include "storage/FileSubsystem.h"
+#include "ui/FrameServices.h"
 #include "storage/Hub.h"
 #include "storage/PostWatch.h"
 #include "ui/Container.h"
@@ -1084,6 +1085,173 @@ TEST_F(SelectPageTest, APortsSampleWindowEndingKeepsTheMassTypedForAnotherPort)
         // What Start writes into the samples: port 2's typed mass.
         Page()->GetListEditor()->CommitAll();
         EXPECT_NEAR(0.1234, pList->GetGasSampleEntry(1)->GetSampleInfo()->m_MassBlock.m_Mass.GetValue(), 1e-9);
+        pWizard->OnButtonEvent(3);
+        platform::PumpMessages();
+        m_pController.reset();
+        platform::PumpMessages();
+    }
+}
+
+// The main frame's list of open frames and its new-file command: a new
+// sample as the default sample file gives it (p° 760 mmHg, bath 77.35 K)
+// in a window of its own.
+class CNewSampleServices : public CFrameServices {
+public:
+    CNewSampleServices(CFileManager* pManager, CFileSpec file) : m_pManager(pManager), m_File(std::move(file)) {}
+    void AddOpenFrame(CContainer* p) override { m_Open.push_back(p); }
+    void RemoveOpenFrame(CContainer* p) override { std::erase(m_Open, p); }
+    CContainer* FindOpenFrame(const CFileSpec& path) override
+    {
+        for (CContainer* p : m_Open)
+            if (p->GetObject() && p->GetObject()->GetFileSpec() == path)
+                return p;
+        return nullptr;
+    }
+    CContainer* NewFileFrame(WORD) override
+    {
+        auto* pSample = new CGasAdsSample(m_pManager, m_File, CSampleBase::MODE_EDIT);
+        pSample->GetAnalysisCond()->GetPoAndT().SetPo(760.0);
+        pSample->GetAnalysisCond()->GetPoAndT().SetBathTemperature(77.35);
+        auto* pFrame = new CContainer(pSample, true);
+        if (!pFrame->Create(CRect(40, 40, 520, 380)))
+            return nullptr;
+        pFrame->SetNewFile(true);
+        return pFrame;
+    }
+
+private:
+    CFileManager* m_pManager;
+    CFileSpec m_File;
+    std::vector<CContainer*> m_Open;
+};
+
+// The p° and bath temperature of the page after a port's sample window
+// ends: a value typed on the page stays, unless the window changed the
+// sample's; a field left as filled shows the port's sample again.
+TEST_F(SelectPageTest, APortsSampleWindowEndingKeepsThePoTypedUnlessTheWindowChangedIt)
+{
+    enum EWindow { OPEN_PORT_1, NEW_FOR_PORT_3 };
+    enum EWhen { BEFORE_OPEN, WHILE_OPEN };
+    struct SCase {
+        const char* pszWhat;
+        EWindow window;
+        UINT nTyped;                  // the field typed in, 0 for none
+        const char16_t* pszTyped;
+        EWhen when;
+        double dWindowPo;             // set in the window and saved (0: left)
+        double dWindowBath;
+        const char* pszSavedAs;       // port 1's sample saved under this name
+        double dPo;                   // what Start then writes into the samples
+        double dBath;
+    };
+    const UINT nPo = CGasSelectSamplesSubEditor::IDC_PO;
+    const UINT nBath = CGasSelectSamplesSubEditor::IDC_BATH;
+    const SCase cases[] = {
+        {"p° typed, window closed", OPEN_PORT_1, nPo, u"700", BEFORE_OPEN, 0.0, 0.0, nullptr, 700.0, 77.35},
+        {"p° typed, sample saved under another name, closed", OPEN_PORT_1, nPo, u"700", BEFORE_OPEN, 0.0, 0.0,
+         "one-copy.SMP", 700.0, 77.35},
+        {"p° typed while the window is open, window closed", OPEN_PORT_1, nPo, u"700", WHILE_OPEN, 0.0, 0.0,
+         nullptr, 700.0, 77.35},
+        {"p° typed, p° changed in the window, closed", OPEN_PORT_1, nPo, u"700", BEFORE_OPEN, 735.0, 0.0,
+         nullptr, 735.0, 77.35},
+        {"bath typed, window closed", OPEN_PORT_1, nBath, u"80", BEFORE_OPEN, 0.0, 0.0, nullptr, 760.0, 80.0},
+        {"bath typed, bath changed in the window, closed", OPEN_PORT_1, nBath, u"80", BEFORE_OPEN, 0.0, 87.3, nullptr,
+         760.0, 87.3},
+        {"nothing typed, window closed: port 1's sample shown", OPEN_PORT_1, 0, nullptr, BEFORE_OPEN, 0.0, 0.0,
+         nullptr, 760.0, 77.35},
+        {"p° typed, port 3's new sample saved, closed", NEW_FOR_PORT_3, nPo, u"700", BEFORE_OPEN, 0.0, 0.0,
+         nullptr, 700.0, 77.35},
+    };
+    MakeRunSample("one.SMP");
+    MakeRunSample("two.SMP");
+    InstallContainerRunListFrames();
+    InstallSampleEditors();
+    CNewSampleServices services(m_pManager.get(), Spec("NEW.SMP"));
+    SetFrameServices(&services);
+    struct SFramesGone {
+        ~SFramesGone()
+        {
+            SetFrameServices(nullptr);
+            SetRunListFrames(nullptr);
+            ClearEditorRows();
+        }
+    } framesGone;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        SetPo("one.SMP", 760.0, 77.35);
+        SetPo("two.SMP", 750.0, 77.0);
+        fs::remove(Path("one-copy.SMP"));
+        fs::remove(Path("NEW.SMP"));
+        CTestWizard* pWizard = Open(CAnalysisWizard::KIND_ANALYSIS);
+        ASSERT_NE(nullptr, pWizard);
+        const std::shared_ptr<CGasAnalysisSamplesData> pList = pWizard->GetSampleList();
+        ASSERT_TRUE(pList->SetEntryFile(0, Spec("one.SMP"), true, false));
+        ASSERT_TRUE(pList->SetEntryFile(1, Spec("two.SMP"), true, false));
+        Page()->GetListEditor()->UpdateAll();
+        ASSERT_DOUBLE_EQ(750.0, pWizard->PoRef().GetValue());   // the last port's
+        std::u16string typed;
+        const auto type = [&] {
+            ASSERT_TRUE(platform::test::TypeText(Page(), static_cast<int>(c.nTyped), c.pszTyped));
+            // Before the window opens the field is left (its value taken);
+            // while it is open the text stays as typed.
+            if (c.when == BEFORE_OPEN)
+                Page()->GetDlgItem(c.nTyped == nPo ? nBath : nPo)->SetFocus();
+            platform::PumpMessages();
+            typed = Page()->GetDlgItem(c.nTyped)->GetWindowText();
+        };
+        if (c.nTyped != 0 && c.when == BEFORE_OPEN)
+            type();
+
+        const int nPort = c.window == OPEN_PORT_1 ? 0 : 2;
+        ASSERT_TRUE(platform::test::ClickControl(Page(), c.window == OPEN_PORT_1
+                                                             ? CAnalysisSamplesSubEditor::IDC_OPEN
+                                                             : CAnalysisSamplesSubEditor::IDC_NEW + 2));
+        platform::PumpMessages();
+        CContainer* pFrame = pList->GetEntryEditor(nPort);
+        ASSERT_NE(nullptr, pFrame);
+        auto* pSample = dynamic_cast<CGasAdsSample*>(pFrame->GetObject());
+        ASSERT_NE(nullptr, pSample);
+        if (c.dWindowPo != 0.0 || c.dWindowBath != 0.0) {
+            // As the window's p° and Temperature, then its Save.
+            PoAndTDC& poT = pSample->GetAnalysisCond()->GetPoAndT();
+            if (c.dWindowPo != 0.0)
+                poT.SetPo(c.dWindowPo);
+            if (c.dWindowBath != 0.0)
+                poT.SetBathTemperature(c.dWindowBath);
+            ASSERT_NE(0, pSample->SaveToFile(CFileSpec()));
+            platform::PumpMessages();
+        }
+        if (c.pszSavedAs) {
+            // As File > Save As...: the sample written to the new file, its
+            // window left on its own file.
+            ASSERT_NE(0, pSample->SaveToFile(Spec(c.pszSavedAs)));
+            ASSERT_NE(0, pSample->SwitchFile(Spec("one.SMP"), Hub::ACCESS_EDIT_SHARED));
+        }
+        if (c.window == NEW_FOR_PORT_3) {
+            // The new sample's Save.
+            ASSERT_NE(0, pSample->SaveToFile(CFileSpec()));
+            pFrame->NotifySaved();
+            platform::PumpMessages();
+        }
+        if (c.nTyped != 0 && c.when == WHILE_OPEN)
+            type();
+        pFrame->SendMessage(WM_CLOSE, 0, 0);
+        platform::PumpMessages();
+        EXPECT_EQ(nullptr, pList->GetEntryEditor(nPort));
+        const char* pszFile = c.window == NEW_FOR_PORT_3 ? "NEW.SMP" : c.pszSavedAs ? c.pszSavedAs : "one.SMP";
+        EXPECT_EQ(pList->GetEntryFile(nPort), Spec(pszFile)) << ::testing::PrintToString(Errors());
+        if (c.nTyped != 0 && c.dWindowPo == 0.0 && c.dWindowBath == 0.0)
+            EXPECT_EQ(Page()->GetDlgItem(c.nTyped)->GetWindowText(), typed);
+        // What Start writes into every sample.
+        Page()->GetListEditor()->CommitAll();
+        for (int i = 0; i < pList->GetEntryCount(); ++i) {
+            const std::shared_ptr<CGasAdsSample> pPort = pList->GetGasSampleEntry(i);
+            if (!pPort)
+                continue;
+            const PoAndTDC& poT = pPort->GetAnalysisCond()->GetPoAndT();
+            EXPECT_DOUBLE_EQ(c.dPo, poT.GetPo()) << "port " << i + 1;
+            EXPECT_DOUBLE_EQ(c.dBath, poT.m_BathTemp.GetValue()) << "port " << i + 1;
+        }
         pWizard->OnButtonEvent(3);
         platform::PumpMessages();
         m_pController.reset();
