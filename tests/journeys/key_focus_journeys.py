@@ -11,7 +11,8 @@ shows that it has the focus, as it does when Tab reaches it: a list draws
 its focus frame, so that the user sees where the next arrow key goes.
 A menu closed with Escape leaves the keys where they were, in the field
 that shows its cursor again, and a view list chosen from with the mouse
-shows that it has the keys.
+shows that it has the keys. Alt pressed alone gives the keys to the menu
+bar, which shows it until Escape or Alt gives them back to the field.
 
 Each journey installs the program into a fresh program folder, starts it on
 its own desktop and drives it only with a user's keys and clicks (see
@@ -325,12 +326,72 @@ def journey_view_list_shows_keys(session):
     note("the view list chosen with the mouse keeps the keys and draws its focus mark")
 
 
+def journey_alt_alone_in_mass_field(session):
+    """The cursor in a new sample's Mass field, Alt pressed and released
+    alone: the menu bar takes the keys and shows it, its File title drawn
+    as it is while its menu is open, and a 5 typed then types nothing.
+    Escape, Alt once more, or F and Escape on the File menu it opens, each
+    give the keys back to the Mass field: the title is drawn as before and
+    a 5 typed goes into the field."""
+    run = session.start()
+    frame = journeys.new_sample(run)
+    mass = journeys.field_after(run, frame, "Mass:")
+    bar = run.find("menu bar", None, run.main_window())
+    box = extents(run.find("menu item", "File", bar))
+    shot = os.path.join(session.work, "file-title.png")
+    run.click(mass)
+    wait_for("the cursor in the Mass field", lambda: focused(mass))
+    run.desktop.xdotool("mousemove", 1, 1)
+    _, plain = wait_for_picture(run.desktop, "the File title", box, shot)
+    before = text_of(mass)
+
+    def walk_one(leave):
+        run.click(mass)
+        wait_for("the cursor in the Mass field", lambda: focused(mass))
+        run.desktop.xdotool("mousemove", 1, 1)
+        run.key("alt")
+        wait_for("the menu bar with the keys after Alt alone", lambda: menu_bar_has_keys(run),
+                 seen=lambda: "the focus on %s" % describe(focused_node(frame)))
+        try:
+            wait_for_picture(run.desktop, "the File title marked", box, shot, accept=lambda pixels: pixels != plain,
+                             deadline=10.0)
+        except Failure:
+            raise Failure("the menu bar has the keys after Alt alone but shows no sign of them: its File title "
+                          "is drawn as it is without them (%s)" % shot)
+        run.key("5")
+        leave()
+        wait_for("the keys back in the Mass field", lambda: focused(mass) and not menu_bar_has_keys(run),
+                 seen=lambda: "the menu bar %s the keys, the focus on %s, menus open %s" % (
+                     "has" if menu_bar_has_keys(run) else "has not", describe(focused_node(frame)),
+                     menus_open(run)))
+        check(text_of(mass) == before, "the 5 typed while the menu bar had the keys reached the Mass field "
+              "(it reads %r)" % text_of(mass))
+        wait_for_picture(run.desktop, "the File title drawn as before", box, shot,
+                         accept=lambda pixels: pixels == plain)
+        run.key("End", "5")
+        wait_for("the 5 typed into the Mass field (it reads %r)" % text_of(mass),
+                 lambda: text_of(mass) == before + "5",
+                 seen=lambda: "the Mass field reads %r, the focus on %s" % (text_of(mass),
+                                                                        describe(focused_node(frame))))
+        run.key("BackSpace")
+        wait_for("the 5 taken back", lambda: text_of(mass) == before)
+
+    def letter_then_escape():
+        run.key("f")
+        wait_for("the File menu after F", lambda: menus_open(run) == ["File"])
+        run.key("Escape")
+    each_way([("Escape", lambda: run.key("Escape")),
+              ("Alt once more", lambda: run.key("alt")),
+              ("F, then Escape on the File menu", letter_then_escape)], walk_one)
+
+
 JOURNEYS = {
     "letters_typed_fast": journey_letters_typed_fast,
     "focus_mark_after_letters": journey_focus_mark_after_letters,
     "escape_gives_keys_back": journey_escape_gives_keys_back,
     "escape_in_method_window": journey_escape_in_method_window,
     "view_list_shows_keys": journey_view_list_shows_keys,
+    "alt_alone_in_mass_field": journey_alt_alone_in_mass_field,
 }
 
 

@@ -239,8 +239,12 @@ void InstallPopupRule();
 bool InOpenPopup(const QWidget* w);
 // Whether a popup holds the focus event of window h (FocusIn or FocusOut):
 // the control hears nothing of a focus a popup took with its window's
-// activation, nor of its return.
+// activation, nor of its return, nor of the keys the menu bar takes in its
+// keyboard mode and gives back.
 bool PopupHoldsFocus(HWND h, const QFocusEvent* e);
+// Tells window h that it lost the focus to the control that has it now
+// (WM_KILLFOCUS, and its notification to the parent) (WindowHandles.cpp).
+void TellFocusLost(HWND h);
 // The window whose menu bar an open popup menu belongs to (Menu.cpp), or
 // null for any other popup (a context menu, a drop-down list).
 HWND MenuBarOwnerOf(const QWidget* popup);

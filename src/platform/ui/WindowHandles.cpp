@@ -148,6 +148,13 @@ QMargins FrameMarginsOf(const QWidget* w)
 
 namespace platform {
 
+void TellFocusLost(HWND h)
+{
+    g_lastFocusOut = h->widget;
+    Dispatch(h, WM_KILLFOCUS, reinterpret_cast<WPARAM>(HandleAtOrAbove(QApplication::focusWidget())), 0);
+    if (IsLive(h)) NotifyFocus(h, false);
+}
+
 void PlaceFrame(HWND h, const QRect& frame)
 {
     QWidget* w = h->widget;
@@ -210,9 +217,7 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         return false;
     case QEvent::FocusOut:
         if (!primary || PopupHoldsFocus(h, static_cast<QFocusEvent*>(e))) return false;
-        g_lastFocusOut = h->widget;
-        Dispatch(h, WM_KILLFOCUS, reinterpret_cast<WPARAM>(HandleAtOrAbove(QApplication::focusWidget())), 0);
-        if (IsLive(h)) NotifyFocus(h, false);
+        TellFocusLost(h);
         return false;
     case QEvent::ShortcutOverride: {
         // Alt with a character is the window's, never a shortcut of Qt's
