@@ -230,6 +230,12 @@ bool IsMnemonicKey(const QKeyEvent* k);
 // Watches every key of the application for mnemonics (once, at the start).
 void InstallAltKeyFilter();
 
+// The mouse wheel (MouseWheel.cpp): a control whose value the wheel steps
+// takes it only while it has the keys, else it goes on to the widgets round
+// it (a view that scrolls). Watches the application's events (once, at the
+// start).
+void InstallWheelRule();
+
 // Menus and lists, and the activation of windows (PopupFocus.cpp, which
 // tells the rule that a menu or list never takes the activation or the
 // keys). Watches the application's events and the X server's for it (once,

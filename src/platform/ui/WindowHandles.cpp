@@ -2,7 +2,8 @@
 // events become, the dispatch of messages to the windows' objects and each
 // window's default handling. The object side, CWnd, is in Wnd.cpp; a
 // window's activation (WM_NCACTIVATE, WM_ACTIVATE), and the rule that a menu
-// or list never takes it nor a control's focus, are PopupFocus.cpp's.
+// or list never takes it nor a control's focus, are PopupFocus.cpp's; which
+// control the mouse wheel may step is MouseWheel.cpp's.
 #include "platform/ui/Wnd.h"
 #include "platform/ui/App.h"
 #include "platform/ui/QtBridge.h"
@@ -91,6 +92,7 @@ EventTranslator* Translator()
     if (!watching && qApp) {
         watching = true;
         InstallAltKeyFilter();
+        InstallWheelRule();
         // Installed last, the popups' filter sees each event first.
         InstallPopupRule();
     }
