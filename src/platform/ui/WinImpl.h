@@ -163,6 +163,10 @@ WindowWidgets WidgetsShowing(HWND h);
 
 // Creation of the widget of a window kind under a parent widget.
 QWidget* MakeControlWidget(WndKind kind, DWORD style, QWidget* parentWidget);
+// The height window h takes when it is given a height: a drop-down combo
+// box is as tall as its face (the height given is its dropped list's, as a
+// template gives it too); every other window takes the height given.
+int WindowHeightFor(HWND h, int height);
 WndKind KindOfClass(std::u16string_view className, DWORD style);
 void ApplyStyle(HWND h);
 void ApplyFont(HWND h);

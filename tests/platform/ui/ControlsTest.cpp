@@ -449,6 +449,33 @@ TEST_F(ControlsTest, ADropDownListWithTheKeysShowsThemHoweverItGotThem)
     EXPECT_EQ(byMouse, byTab);
 }
 
+TEST_F(ControlsTest, ADropDownListIsAsTallAsItsFaceWhateverHeightItIsGiven)
+{
+    // The height a drop-down list is created or moved with is its dropped
+    // list's: the window itself is as tall as its face, whole in a bar of
+    // that height. Other controls take the height they are given.
+    ControlsParent p;
+    CComboBox list, editable;
+    CEdit edit;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, CRect(10, 10, 200, 106), &p, 1));
+    ASSERT_TRUE(editable.Create(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, CRect(10, 40, 200, 140), &p, 2));
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 150, 200, 246), &p, 3));
+    for (CComboBox* combo : {&list, &editable}) {
+        const int face = platform::WidgetOf(combo->m_hWnd)->sizeHint().height();
+        ASSERT_LT(face, 60);
+        CRect r;
+        combo->GetWindowRect(&r);
+        EXPECT_EQ(r.Height(), face);
+        combo->MoveWindow(20, 60, 150, 120);
+        combo->GetWindowRect(&r);
+        EXPECT_EQ(r.Width(), 150);
+        EXPECT_EQ(r.Height(), face);
+    }
+    CRect r;
+    edit.GetWindowRect(&r);
+    EXPECT_EQ(r.Height(), 96);
+}
+
 // A form larger than its view, which scrolls.
 class ScrolledForm : public CScrollView {
 public:
