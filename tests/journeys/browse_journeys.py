@@ -96,8 +96,8 @@ def journey_no_chooser_unasked(session):
         run.key("Escape")
         wait_for("the list %s closed" % name_of(dropped), lambda: not set(run.popup_windows()) - before)
         # A wheel step over each list whose next entry is Browse... (a step
-        # over a list with more files moves to its next file, as a list
-        # does).
+        # over the list with the keys and more files moves to its next file,
+        # as a list does; a list without the keys takes no step).
         stepped = []
         for label, combo in combos.items():
             listed = entries(run, combo)

@@ -11,7 +11,10 @@ shows that it has the focus, as it does when Tab reaches it: a list draws
 its focus frame, so that the user sees where the next arrow key goes.
 A menu closed with Escape leaves the keys where they were, in the field
 that shows its cursor again, and a view list chosen from with the mouse
-shows that it has the keys.
+shows that it has the keys. Alt pressed alone gives the keys to the menu
+bar, which shows it until Escape or Alt gives them back to the field. The
+mouse wheel steps a list only while the list has the keys: a user who
+scrolls with the pointer over a list changes nothing.
 
 Each journey installs the program into a fresh program folder, starts it on
 its own desktop and drives it only with a user's keys and clicks (see
@@ -29,6 +32,7 @@ from halden_desktop import (Failure, check, enabled, extents, name_of, note, rol
                             showing, text_of, wait_for, wait_for_picture, walk)
 from keyboard_journeys import (Tree, dialog_templates, file_state, focused, key_binding,  # noqa: E402
                                menu_bar_has_keys, menu_letters, menus_open, other_windows, values, window_names)
+from browse_journeys import BROWSE, choosers, entries  # noqa: E402
 
 # How often each burst of keys is sent: a burst that went astray one time in
 # two before is seen (one letter pair and the state of the sample make a
@@ -325,12 +329,159 @@ def journey_view_list_shows_keys(session):
     note("the view list chosen with the mouse keeps the keys and draws its focus mark")
 
 
+def journey_alt_alone_in_mass_field(session):
+    """The cursor in a new sample's Mass field, Alt pressed and released
+    alone: the menu bar takes the keys and shows it, its File title drawn
+    as it is while its menu is open, and a 5 typed then types nothing.
+    Escape, Alt once more, or F and Escape on the File menu it opens, each
+    give the keys back to the Mass field: the title is drawn as before and
+    a 5 typed goes into the field."""
+    run = session.start()
+    frame = journeys.new_sample(run)
+    mass = journeys.field_after(run, frame, "Mass:")
+    bar = run.find("menu bar", None, run.main_window())
+    box = extents(run.find("menu item", "File", bar))
+    shot = os.path.join(session.work, "file-title.png")
+    run.click(mass)
+    wait_for("the cursor in the Mass field", lambda: focused(mass))
+    run.desktop.xdotool("mousemove", 1, 1)
+    _, plain = wait_for_picture(run.desktop, "the File title", box, shot)
+    before = text_of(mass)
+
+    def walk_one(leave):
+        run.click(mass)
+        wait_for("the cursor in the Mass field", lambda: focused(mass))
+        run.desktop.xdotool("mousemove", 1, 1)
+        run.key("alt")
+        wait_for("the menu bar with the keys after Alt alone", lambda: menu_bar_has_keys(run),
+                 seen=lambda: "the focus on %s" % describe(focused_node(frame)))
+        try:
+            wait_for_picture(run.desktop, "the File title marked", box, shot, accept=lambda pixels: pixels != plain,
+                             deadline=10.0)
+        except Failure:
+            raise Failure("the menu bar has the keys after Alt alone but shows no sign of them: its File title "
+                          "is drawn as it is without them (%s)" % shot)
+        run.key("5")
+        leave()
+        wait_for("the keys back in the Mass field", lambda: focused(mass) and not menu_bar_has_keys(run),
+                 seen=lambda: "the menu bar %s the keys, the focus on %s, menus open %s" % (
+                     "has" if menu_bar_has_keys(run) else "has not", describe(focused_node(frame)),
+                     menus_open(run)))
+        check(text_of(mass) == before, "the 5 typed while the menu bar had the keys reached the Mass field "
+              "(it reads %r)" % text_of(mass))
+        wait_for_picture(run.desktop, "the File title drawn as before", box, shot,
+                         accept=lambda pixels: pixels == plain)
+        run.key("End", "5")
+        wait_for("the 5 typed into the Mass field (it reads %r)" % text_of(mass),
+                 lambda: text_of(mass) == before + "5",
+                 seen=lambda: "the Mass field reads %r, the focus on %s" % (text_of(mass),
+                                                                        describe(focused_node(frame))))
+        run.key("BackSpace")
+        wait_for("the 5 taken back", lambda: text_of(mass) == before)
+
+    def letter_then_escape():
+        run.key("f")
+        wait_for("the File menu after F", lambda: menus_open(run) == ["File"])
+        run.key("Escape")
+    each_way([("Escape", lambda: run.key("Escape")),
+              ("Alt once more", lambda: run.key("alt")),
+              ("F, then Escape on the File menu", letter_then_escape)], walk_one)
+
+
+def wheel_steps(run, node, *buttons):
+    """Steps of the mouse wheel with the pointer on the node (button 4 away
+    from the user, up a list; 5 towards the user, down it)."""
+    x, y, w, h = extents(node)
+    args = ["mousemove", "--sync", x + w // 2, y + h // 2]
+    for button in buttons:
+        args += ["click", button]
+    run.desktop.xdotool(*args)
+    run.must_live("wheel steps over " + (name_of(node) or role_of(node)))
+
+
+def wheel_neighbour(run, combo):
+    """The wheel button that steps the drop-down list to a neighbouring
+    file of its entry (5 down to the next, else 4 up to the one before),
+    and that entry; (None, None) when it has none (Browse... comes next)."""
+    listed = entries(run, combo)
+    shown = name_of(combo)
+    if shown not in listed:
+        return None, None
+    at = listed.index(shown)
+    if at + 1 < len(listed) and not BROWSE.search(listed[at + 1]):
+        return 5, listed[at + 1]
+    if at > 0 and not BROWSE.search(listed[at - 1]):
+        return 4, listed[at - 1]
+    return None, None
+
+
+def journey_wheel_leaves_lists_alone(session):
+    """A new sample, the cursor in its Mass field: wheel steps with the
+    pointer over the Method list and over the Adsorptive list, which do not
+    have the keys, change neither list and open nothing, and a 5 typed after
+    them goes into the Mass field. The Adsorptive list given the keys (a
+    click drops it down, Escape closes it) steps to its neighbouring entry
+    with the wheel, as with an arrow key."""
+    run = session.start()
+    frame = journeys.new_sample(run)
+    mass = journeys.field_after(run, frame, "Mass:")
+    lists = {label: journeys.field_after(run, frame, label) for label in ("Method:", "Adsorptive:")}
+    adsorptive = lists["Adsorptive:"]
+    shown = name_of(adsorptive)
+    button, neighbour = wheel_neighbour(run, adsorptive)
+    check(button is not None, "the Adsorptive list shows %r and offers %s" % (shown, entries(run, adsorptive)))
+    run.click(mass)
+    wait_for("the cursor in the Mass field", lambda: focused(mass))
+    before = values(frame)
+    typed = text_of(mass)
+    popups = set(run.popup_windows())
+    # Steps towards a neighbouring file of each list's entry (where the list
+    # offers one), two of them, then a step each way.
+    for label, combo in lists.items():
+        towards = wheel_neighbour(run, combo)[0] or 5
+        wheel_steps(run, combo, towards, towards, 4, 5)
+    # The keys come to the program behind the wheel steps.
+    run.key("End", "5")
+
+    def seen():
+        return "the lists read %s, the Mass field %r, windows %s, lists open %d, the focus on %s" % (
+            {label: name_of(c) for label, c in lists.items()}, text_of(mass), choosers(run),
+            len(set(run.popup_windows()) - popups), describe(focused_node(frame)))
+    wait_for("the 5 typed into the Mass field after the wheel steps", lambda: text_of(mass) == typed + "5",
+             seen=seen)
+    after = values(frame)
+    changed = [(a, b) for a, b in zip(before, after) if a != b and b != ("text", typed + "5")]
+    check(not changed and len(after) == len(before), "wheel steps over lists without the keys changed %s; %s"
+          % (changed, seen()))
+    check(not choosers(run) and not set(run.popup_windows()) - popups, "the wheel steps opened something: %s"
+          % seen())
+    run.key("BackSpace")
+    wait_for("the 5 taken back", lambda: text_of(mass) == typed)
+    note("wheel steps over the Method and Adsorptive lists without the keys: both lists unchanged, the 5 in Mass")
+
+    run.click(adsorptive)
+    wait_for("the Adsorptive list dropped down", lambda: set(run.popup_windows()) - popups)
+    run.key("Escape")
+    wait_for("the Adsorptive list closed", lambda: not set(run.popup_windows()) - popups)
+    wait_for("the keys on the Adsorptive list", lambda: focused(adsorptive),
+             seen=lambda: "the focus on %s" % describe(focused_node(frame)))
+    check(name_of(adsorptive) == shown, "the Adsorptive list reads %r after a drop-down and Escape"
+          % name_of(adsorptive))
+    wheel_steps(run, adsorptive, button)
+    wait_for("the Adsorptive list on %r after a wheel step with the keys" % neighbour,
+             lambda: name_of(adsorptive) == neighbour, seen=seen)
+    check(not choosers(run), "the wheel step opened %s" % choosers(run))
+    note("the Adsorptive list with the keys: a wheel step moved it from %r to %r" % (shown, neighbour))
+
+
 JOURNEYS = {
     "letters_typed_fast": journey_letters_typed_fast,
     "focus_mark_after_letters": journey_focus_mark_after_letters,
     "escape_gives_keys_back": journey_escape_gives_keys_back,
     "escape_in_method_window": journey_escape_in_method_window,
     "view_list_shows_keys": journey_view_list_shows_keys,
+    "alt_alone_in_mass_field": journey_alt_alone_in_mass_field,
+    "wheel_leaves_lists_alone": journey_wheel_leaves_lists_alone,
 }
 
 

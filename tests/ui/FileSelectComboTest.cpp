@@ -244,14 +244,23 @@ TEST_F(FileSelectComboTest, OnlyTheUsersChoiceOfTheBrowseEntryOpensTheChooser)
     dialog.DestroyWindow();
 }
 
-// The wheel over the list moves through its files but never onto the browse
-// entry; a key in the list still chooses that entry and opens the chooser.
+// The wheel over the list with the keys moves through its files but never
+// onto the browse entry (without the keys it leaves the list alone); a key
+// in the list still chooses that entry and opens the chooser.
 TEST_F(FileSelectComboTest, TheWheelStopsBeforeTheBrowseEntryAndAKeyChoosesIt)
 {
     CZVFormDialog dialog(kComboDialogId, Top());
     CFileSelectComboField* pCombo = Open(dialog, true, CStr());
     ASSERT_EQ(Texts(*pCombo).size(), 3u);
     ASSERT_EQ(pCombo->GetSelection(), 0);
+    QWidget* pList = platform::WidgetOf(pCombo->GetSafeHwnd());
+    ASSERT_FALSE(pList->hasFocus());
+    Wheel(*pCombo, -120);
+    EXPECT_EQ(pCombo->GetSelection(), 0);
+    // The list given the keys, as a click or Tab gives them.
+    QApplication::setActiveWindow(pList->window());
+    pList->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(pList->hasFocus());
     Wheel(*pCombo, -120);
     EXPECT_EQ(pCombo->GetSelection(), 1);
     Wheel(*pCombo, -120);

@@ -716,6 +716,12 @@ QWidget* MakeControlWidget(WndKind kind, DWORD style, QWidget* parent)
     }
 }
 
+int WindowHeightFor(HWND h, int height)
+{
+    if (h->kind != WndKind::ComboBox || !h->widget) return height;
+    return std::min(height, h->widget->sizeHint().height());
+}
+
 void ApplyStyle(HWND h)
 {
     QWidget* w = h->widget;

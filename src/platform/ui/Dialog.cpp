@@ -170,10 +170,7 @@ bool CreateTemplateControls(HWND parent, unsigned templateId)
         HWND h = NewHandle(kind, w, nullptr, parent, static_cast<UINT>(c.id), c.style, c.exStyle, c.className);
         h->font = font;
         const CRect r = DialogUnitsToPixels(*t, CRect(c.x, c.y, c.x + c.cx, c.y + c.cy));
-        // A drop-down combo box's height includes its list; the box shows one line.
-        int height = r.Height();
-        if (kind == WndKind::ComboBox) height = std::min(height, w->sizeHint().height());
-        w->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, height));
+        w->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, WindowHeightFor(h, r.Height())));
         ApplyStyle(h);
         ApplyFont(h);
         const std::u16string_view text(c.text);

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QStyleOptionMenuItem>
 
 #include <deque>
 #include <functional>
@@ -40,6 +41,21 @@ struct HMENU__ {
 };
 
 namespace {
+
+// A window's menu bar. Alt pressed and released alone gives it the keys (its
+// keyboard mode: a letter opens the menu whose title marks it, the arrows
+// move along the titles, Escape or Alt gives the keys back to the control
+// that had them). While it has them it shows it: the title the keys are on
+// is drawn as the title of an open menu is, which the style draws only
+// while the menu is open.
+class MenuBarWidget : public QMenuBar {
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override
+    {
+        QMenuBar::initStyleOption(option, action);
+        if (hasFocus() && action && action == activeAction()) option->state |= QStyle::State_Sunken;
+    }
+};
 
 std::vector<HMENU>& LiveMenus()
 {
@@ -612,13 +628,13 @@ BOOL CWnd::SetMenu(CMenu* menu)
     }
     m_hWnd->menu = menu;
     if (!menu || !IsLiveMenu(menu->m_hMenu)) {
-        if (main) main->setMenuBar(new QMenuBar);
+        if (main) main->setMenuBar(new MenuBarWidget);
         return TRUE;
     }
     HMENU m = menu->m_hMenu;
     m->owner = m_hWnd;
     if (main && m->bar) {
-        auto* bar = new QMenuBar;
+        auto* bar = new MenuBarWidget;
         m->barWidget = bar;
         main->setMenuBar(bar);
         // The popups too: their items' keys belong to the new bar.

@@ -50,10 +50,20 @@
 //     d. A key that reaches a closed popup (read with the key that closed
 //        it, or sent to a closed popup that Qt made active) goes to the
 //        control with the keys (KeysOwner).
+//     e. The menu bar's keyboard mode (Alt pressed and released alone, as
+//        the system's menu key: the bar draws the title the keys are on,
+//        Menu.cpp) ends with the control's keys back whenever it would show
+//        no sign of them any more: Escape on a menu opened from it gives
+//        them back as 3c does, and a window that loses the activation while
+//        its bar has them gets them back for its return (BarLosesKeys).
 //  4. A control's focus (PopupHoldsFocus, asked by the window's translation
 //     in WindowHandles.cpp): a control whose focus went to a popup with its
 //     window's activation hears nothing of it (no WM_KILLFOCUS), nor of its
-//     return (no WM_SETFOCUS).
+//     return (no WM_SETFOCUS). Nor does a control whose keys the menu bar
+//     took in its keyboard mode, as the system's menu loop leaves the focus
+//     where it is: the control hears that it lost them only when they go
+//     on from the bar to another control, or the window loses the
+//     activation.
 //
 // What the rule remembers, each once:
 //  - g_popupKey: the key an open popup had last (3b);
@@ -61,6 +71,7 @@
 //    opens from, and the window its keys go back to), and whether a popup
 //    holds its activation (3a);
 //  - g_focusHeld: the control whose focus a popup holds (4);
+//  - g_barHeld: the control whose keys the menu bar holds (3e, 4);
 //  - KeyToClosedWindow::m_redirected: the keys whose press went on to the
 //    window with the keys (2).
 //
@@ -117,6 +128,10 @@ Opener g_opener;
 // The control whose focus went to a popup with its window's activation, and
 // was told nothing of it.
 QPointer<QWidget> g_focusHeld;
+
+// The control whose keys a menu bar took in its keyboard mode, and which was
+// told nothing of it.
+QPointer<QWidget> g_barHeld;
 
 bool InOpenPopupWindow(const QWidget* w)
 {
@@ -363,7 +378,27 @@ bool CloseBarMenuOnEscape(QWidget* w, QEvent* e)
     if (std::none_of(bars.begin(), bars.end(), [](QObject* b) { return qobject_cast<QMenuBar*>(b) != nullptr; }))
         return false;
     menu->close();
+    // A menu opened from the bar's keyboard mode leaves the bar with the
+    // keys and no title drawn: they go back to the control that had them.
+    if (QWidget* held = g_barHeld.data(); held && qobject_cast<QMenuBar*>(QApplication::focusWidget()))
+        held->setFocus(Qt::MenuBarFocusReason);
     return true;
+}
+
+// A window that loses the activation while its menu bar has the keys (a
+// click into another window): the bar leaves its keyboard mode, and the
+// control that had the keys has them again when the window is active again,
+// as it has after a menu. It hears now that it lost them.
+void BarLosesKeys(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::FocusOut || !g_barHeld || !qobject_cast<QMenuBar*>(o)) return;
+    if (static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason || ActivationGoesToPopup()) return;
+    QWidget* held = g_barHeld.data();
+    g_barHeld = nullptr;
+    // The window is no longer active: the control becomes its focus again
+    // without a focus event.
+    held->setFocus(Qt::ActiveWindowFocusReason);
+    if (const HWND h = HandleOfWidget(held); h && IsLive(h) && h->widget == held) TellFocusLost(h);
 }
 
 // A key the system read while a menu or list was open, behind the key that
@@ -389,6 +424,7 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         NoteActivation(o, e);
+        Guarded([&] { BarLosesKeys(o, e); });
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease &&
             e->type() != QEvent::ShortcutOverride)
             return false;
@@ -422,8 +458,29 @@ bool InOpenPopup(const QWidget* w)
     return InOpenPopupWindow(w);
 }
 
+// The menu bar's keyboard mode (3e, 4): the control whose keys the bar
+// takes hears nothing of it, nor of their return; when they go on from the
+// bar to another control, the control that had them hears first that it
+// lost them.
+bool BarHoldsFocus(HWND h, const QFocusEvent* e)
+{
+    if (e->type() == QEvent::FocusOut) {
+        if (e->reason() != Qt::MenuBarFocusReason || !qobject_cast<QMenuBar*>(QApplication::focusWidget()))
+            return false;
+        g_barHeld = h->widget;
+        return true;
+    }
+    if (!g_barHeld) return false;
+    QWidget* held = g_barHeld.data();
+    g_barHeld = nullptr;
+    if (held == h->widget) return true;
+    if (const HWND left = HandleOfWidget(held); left && IsLive(left) && left->widget == held) TellFocusLost(left);
+    return false;
+}
+
 bool PopupHoldsFocus(HWND h, const QFocusEvent* e)
 {
+    if (BarHoldsFocus(h, e)) return true;
     if (e->reason() != Qt::ActiveWindowFocusReason) return false;
     if (e->type() == QEvent::FocusOut) {
         if (!ActivationGoesToPopup()) return false;

@@ -163,6 +163,10 @@ WindowWidgets WidgetsShowing(HWND h);
 
 // Creation of the widget of a window kind under a parent widget.
 QWidget* MakeControlWidget(WndKind kind, DWORD style, QWidget* parentWidget);
+// The height window h takes when it is given a height: a drop-down combo
+// box is as tall as its face (the height given is its dropped list's, as a
+// template gives it too); every other window takes the height given.
+int WindowHeightFor(HWND h, int height);
 WndKind KindOfClass(std::u16string_view className, DWORD style);
 void ApplyStyle(HWND h);
 void ApplyFont(HWND h);
@@ -230,6 +234,12 @@ bool IsMnemonicKey(const QKeyEvent* k);
 // Watches every key of the application for mnemonics (once, at the start).
 void InstallAltKeyFilter();
 
+// The mouse wheel (MouseWheel.cpp): a control whose value the wheel steps
+// takes it only while it has the keys, else it goes on to the widgets round
+// it (a view that scrolls). Watches the application's events (once, at the
+// start).
+void InstallWheelRule();
+
 // Menus and lists, and the activation of windows (PopupFocus.cpp, which
 // tells the rule that a menu or list never takes the activation or the
 // keys). Watches the application's events and the X server's for it (once,
@@ -239,8 +249,12 @@ void InstallPopupRule();
 bool InOpenPopup(const QWidget* w);
 // Whether a popup holds the focus event of window h (FocusIn or FocusOut):
 // the control hears nothing of a focus a popup took with its window's
-// activation, nor of its return.
+// activation, nor of its return, nor of the keys the menu bar takes in its
+// keyboard mode and gives back.
 bool PopupHoldsFocus(HWND h, const QFocusEvent* e);
+// Tells window h that it lost the focus to the control that has it now
+// (WM_KILLFOCUS, and its notification to the parent) (WindowHandles.cpp).
+void TellFocusLost(HWND h);
 // The window whose menu bar an open popup menu belongs to (Menu.cpp), or
 // null for any other popup (a context menu, a drop-down list).
 HWND MenuBarOwnerOf(const QWidget* popup);

@@ -2,7 +2,8 @@
 // events become, the dispatch of messages to the windows' objects and each
 // window's default handling. The object side, CWnd, is in Wnd.cpp; a
 // window's activation (WM_NCACTIVATE, WM_ACTIVATE), and the rule that a menu
-// or list never takes it nor a control's focus, are PopupFocus.cpp's.
+// or list never takes it nor a control's focus, are PopupFocus.cpp's; which
+// control the mouse wheel may step is MouseWheel.cpp's.
 #include "platform/ui/Wnd.h"
 #include "platform/ui/App.h"
 #include "platform/ui/QtBridge.h"
@@ -91,6 +92,7 @@ EventTranslator* Translator()
     if (!watching && qApp) {
         watching = true;
         InstallAltKeyFilter();
+        InstallWheelRule();
         // Installed last, the popups' filter sees each event first.
         InstallPopupRule();
     }
@@ -147,6 +149,13 @@ QMargins FrameMarginsOf(const QWidget* w)
 } // namespace
 
 namespace platform {
+
+void TellFocusLost(HWND h)
+{
+    g_lastFocusOut = h->widget;
+    Dispatch(h, WM_KILLFOCUS, reinterpret_cast<WPARAM>(HandleAtOrAbove(QApplication::focusWidget())), 0);
+    if (IsLive(h)) NotifyFocus(h, false);
+}
 
 void PlaceFrame(HWND h, const QRect& frame)
 {
@@ -210,9 +219,7 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         return false;
     case QEvent::FocusOut:
         if (!primary || PopupHoldsFocus(h, static_cast<QFocusEvent*>(e))) return false;
-        g_lastFocusOut = h->widget;
-        Dispatch(h, WM_KILLFOCUS, reinterpret_cast<WPARAM>(HandleAtOrAbove(QApplication::focusWidget())), 0);
-        if (IsLive(h)) NotifyFocus(h, false);
+        TellFocusLost(h);
         return false;
     case QEvent::ShortcutOverride: {
         // Alt with a character is the window's, never a shortcut of Qt's

@@ -77,7 +77,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     m_hWnd = h;
     h->font = p->font;
     const CRect r(rect);
-    w->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+    w->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, WindowHeightFor(h, r.Height())));
     ApplyStyle(h);
     ApplyFont(h);
     SetWindowTextOf(h, ToQString(title));
@@ -757,7 +757,7 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
         if (w->minimumSize() == w->maximumSize()) w->setFixedSize(innerWidth, innerHeight);
         w->setGeometry(x + (inner.x() - frame.x()), y + (inner.y() - frame.y()), innerWidth, innerHeight);
     } else {
-        w->setGeometry(x, y, width, height);
+        w->setGeometry(x, y, width, std::max(0, WindowHeightFor(m_hWnd, height)));
     }
     if (repaint) w->update();
 }

@@ -3,6 +3,8 @@
 #include "UiTest.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/DateTimeCtrl.h"
+#include "platform/ui/Frame.h"
 #include "platform/ui/TestHooks.h"
 
 #include "platform/ui/Gdi.h"
@@ -18,9 +20,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "support/MouseWheel.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -442,6 +447,107 @@ TEST_F(ControlsTest, ADropDownListWithTheKeysShowsThemHoweverItGotThem)
 
     EXPECT_NE(byMouse, without);
     EXPECT_EQ(byMouse, byTab);
+}
+
+TEST_F(ControlsTest, ADropDownListIsAsTallAsItsFaceWhateverHeightItIsGiven)
+{
+    // The height a drop-down list is created or moved with is its dropped
+    // list's: the window itself is as tall as its face, whole in a bar of
+    // that height. Other controls take the height they are given.
+    ControlsParent p;
+    CComboBox list, editable;
+    CEdit edit;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, CRect(10, 10, 200, 106), &p, 1));
+    ASSERT_TRUE(editable.Create(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, CRect(10, 40, 200, 140), &p, 2));
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 150, 200, 246), &p, 3));
+    for (CComboBox* combo : {&list, &editable}) {
+        const int face = platform::WidgetOf(combo->m_hWnd)->sizeHint().height();
+        ASSERT_LT(face, 60);
+        CRect r;
+        combo->GetWindowRect(&r);
+        EXPECT_EQ(r.Height(), face);
+        combo->MoveWindow(20, 60, 150, 120);
+        combo->GetWindowRect(&r);
+        EXPECT_EQ(r.Width(), 150);
+        EXPECT_EQ(r.Height(), face);
+    }
+    CRect r;
+    edit.GetWindowRect(&r);
+    EXPECT_EQ(r.Height(), 96);
+}
+
+// A form larger than its view, which scrolls.
+class ScrolledForm : public CScrollView {
+public:
+    void OnDraw(CDC*) override {}
+};
+
+TEST_F(ControlsTest, TheWheelStepsAValueOnlyWithTheKeysAndElseScrollsTheViewUnderThePointer)
+{
+    // A drop-down list and a date field under the pointer step their value
+    // with the wheel only while they have the keys; without them the form
+    // around them scrolls, as it does under a field. A row of tabs never
+    // takes the wheel.
+    ControlsParent p;
+    auto* form = new ScrolledForm;
+    ASSERT_TRUE(form->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 380, 200), &p, 1));
+    form->SetScrollSizes(MM_TEXT_VIEW, CSize(340, 1000));
+    CEdit edit;
+    CComboBox list;
+    CDateTimeCtrl date;
+    CTabCtrl tabs;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 200, 30), form, 2));
+    ASSERT_TRUE(list.Create(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, CRect(10, 40, 200, 140), form, 3));
+    ASSERT_TRUE(date.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 150, 200, 174), form, 4));
+    ASSERT_TRUE(tabs.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 180, 300, 210), form, 5));
+    for (const char16_t* text : {u"Nitrogen", u"Argon", u"Krypton"}) list.AddString(text);
+    list.SetCurSel(0);
+    date.SetDate({2026, 6, 15});
+    for (const char16_t* text : {u"Basic", u"Full"}) tabs.InsertItem(tabs.GetItemCount(), text);
+    tabs.SetCurSel(0);
+    QWidget* top = platform::WidgetOf(p.m_hWnd)->window();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    edit.SetFocus();
+    platform::PumpMessages();
+    if (CWnd::GetFocus() != &edit) GTEST_SKIP() << "the window system gives no keyboard focus here";
+
+    struct Case {
+        const char* what;
+        CWnd& control;
+        std::function<std::string()> value;
+        bool takesWithKeys;
+    };
+    const Case cases[] = {
+        {"a drop-down list", list, [&] { return std::to_string(list.GetCurSel()); }, true},
+        {"a date field", date,
+         [&] {
+             const CDateTimeCtrl::SDate d = date.GetDate();
+             return std::to_string(d.nYear) + "-" + std::to_string(d.nMonth) + "-" + std::to_string(d.nDay);
+         },
+         true},
+        {"a row of tabs", tabs, [&] { return std::to_string(tabs.GetCurSel()); }, false},
+        {"a field", edit, [&] { return edit.GetWindowText() == u"" ? std::string("empty") : std::string("text"); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* widget = platform::WidgetOf(c.control.m_hWnd);
+        for (const bool withKeys : {false, true}) {
+            SCOPED_TRACE(withKeys ? "with the keys" : "without the keys");
+            form->ScrollToPosition(CPoint(0, 0));
+            (withKeys ? static_cast<CWnd&>(c.control) : static_cast<CWnd&>(edit)).SetFocus();
+            if (!withKeys && &c.control == &edit) list.SetFocus();
+            platform::PumpMessages();
+            const std::string before = c.value();
+            halden::test::TurnWheelOver(widget, -120);
+            platform::PumpMessages();
+            const bool takes = withKeys && c.takesWithKeys;
+            EXPECT_EQ(c.value() != before, takes) << "the value went from " << before << " to " << c.value();
+            EXPECT_EQ(form->GetScrollPosition().y > 0, !takes);
+        }
+    }
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 // The rows of a label's picture, dark pixels marked: a caption's marked

@@ -28,13 +28,17 @@ namespace {
 
 using MnemonicKeysTest = UiTest;
 
-// A view that records the clicks of its buttons.
+// A view that records the clicks of its buttons, and what its edits tell
+// of their focus ("+1040": the control 1040 got it, "-1040": lost it).
 class View : public CWnd {
 public:
     std::vector<UINT> clicks;
+    std::vector<std::string> focus;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
         if (HIWORD(wParam) == BN_CLICKED) clicks.push_back(LOWORD(wParam));
+        if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == EN_KILLFOCUS)
+            focus.push_back((HIWORD(wParam) == EN_SETFOCUS ? "+" : "-") + std::to_string(LOWORD(wParam)));
         return CWnd::OnCommand(wParam, lParam);
     }
 };
@@ -309,6 +313,103 @@ TEST_F(MnemonicKeysTest, EscapeOnAMenuOfTheBarGivesTheKeysBackToTheForm)
         Press(doc.comments, Qt::Key_S);
         EXPECT_TRUE(Focused(doc.adsorptive));
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
+
+// Alt pressed and released alone, as the keyboard sends it: the press to
+// the focus, the release to the focus then.
+void AltAlone()
+{
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+    platform::PumpMessages();
+}
+
+TEST_F(MnemonicKeysTest, AltAloneGivesTheKeysToTheMenuBarWhichShowsThemUntilTheyGoBack)
+{
+    // Alt alone puts the menu bar in its keyboard mode: its first title is
+    // drawn as the title of an open menu is, a digit typed now types
+    // nothing, and the field hears nothing of the keys the bar took. Each
+    // way out gives the keys back to the field, the bar drawn as before, or
+    // (a click) to another field, the field told then that it lost them.
+    // Another window made active and the main window again gives the keys
+    // back too, the field told that it lost them and has them again.
+    enum class Way { Escape, AltAgain, LetterThenEscape, Click, OtherWindow };
+    const std::pair<Way, const char*> ways[] = {{Way::Escape, "Escape"},
+                                               {Way::AltAgain, "Alt again"},
+                                               {Way::LetterThenEscape, "F, then Escape on the File menu"},
+                                               {Way::Click, "a click into the Sample field"},
+                                               {Way::OtherWindow, "another window active, then the main window"}};
+    for (const auto& [way, name] : ways) {
+        SCOPED_TRACE(name);
+        Document doc;
+        doc.comments.SetFocus();
+        platform::PumpMessages();
+        if (!Focused(doc.comments)) GTEST_SKIP() << "the window system gives no keyboard focus here";
+        auto* main = qobject_cast<QMainWindow*>(platform::WidgetOf(doc.main->m_hWnd)->window());
+        ASSERT_NE(main, nullptr);
+        auto* bar = qobject_cast<QMenuBar*>(main->menuWidget());
+        ASSERT_NE(bar, nullptr);
+        const QImage plain = bar->grab().toImage();
+        doc.form.focus.clear();
+
+        AltAlone();
+        ASSERT_TRUE(bar->hasFocus());
+        ASSERT_NE(bar->activeAction(), nullptr);
+        EXPECT_EQ(bar->activeAction()->text(), QStringLiteral("&File"));
+        const QImage marked = bar->grab().toImage();
+        EXPECT_TRUE(marked != plain) << "the menu bar has the keys but draws no sign of them";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+        platform::PumpMessages();
+        EXPECT_EQ(doc.comments.GetWindowText(), u"R&D samples");
+        EXPECT_TRUE(bar->hasFocus());
+        EXPECT_TRUE(bar->grab().toImage() == marked) << "the bar's title is drawn differently after the 5";
+        EXPECT_TRUE(doc.form.focus.empty());
+
+        switch (way) {
+        case Way::Escape: QTest::keyClick(bar, Qt::Key_Escape); break;
+        case Way::AltAgain: AltAlone(); break;
+        case Way::LetterThenEscape: {
+            QTest::keyClick(bar, Qt::Key_F);
+            platform::PumpMessages();
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->title(), QStringLiteral("&File"));
+            QTest::keyClick(menu, Qt::Key_Escape);
+            break;
+        }
+        case Way::Click: {
+            QWidget* sample = platform::WidgetOf(doc.sample.m_hWnd);
+            QTest::mouseClick(sample, Qt::LeftButton, {}, sample->rect().center());
+            break;
+        }
+        case Way::OtherWindow: {
+            QWidget other;
+            other.show();
+            QApplication::setActiveWindow(&other);
+            platform::PumpMessages();
+            EXPECT_EQ(doc.form.focus, (std::vector<std::string>{"-1040"}));
+            QApplication::setActiveWindow(main);
+            break;
+        }
+        }
+        platform::PumpMessages();
+
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_FALSE(bar->hasFocus());
+        EXPECT_EQ(bar->activeAction(), nullptr);
+        EXPECT_TRUE(bar->grab().toImage() == plain) << "the bar still draws a title marked";
+        if (way == Way::Click) {
+            EXPECT_TRUE(Focused(doc.sample));
+            EXPECT_EQ(doc.form.focus, (std::vector<std::string>{"-1040", "+1002"}));
+            continue;
+        }
+        EXPECT_TRUE(Focused(doc.comments));
+        const std::vector<std::string> heard =
+            way == Way::OtherWindow ? std::vector<std::string>{"-1040", "+1040"} : std::vector<std::string>{};
+        EXPECT_EQ(doc.form.focus, heard);
+        Press(doc.comments, Qt::Key_5, Qt::NoModifier);
+        EXPECT_EQ(doc.comments.GetWindowText(), u"R&D samples5");
     }
 }
 
