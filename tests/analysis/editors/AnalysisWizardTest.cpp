@@ -1240,8 +1240,9 @@ TEST_F(SelectPageTest, APortsSampleWindowEndingKeepsThePoTypedUnlessTheWindowCha
         EXPECT_EQ(nullptr, pList->GetEntryEditor(nPort));
         const char* pszFile = c.window == NEW_FOR_PORT_3 ? "NEW.SMP" : c.pszSavedAs ? c.pszSavedAs : "one.SMP";
         EXPECT_EQ(pList->GetEntryFile(nPort), Spec(pszFile)) << ::testing::PrintToString(Errors());
-        if (c.nTyped != 0 && c.dWindowPo == 0.0 && c.dWindowBath == 0.0)
+        if (c.nTyped != 0 && c.dWindowPo == 0.0 && c.dWindowBath == 0.0) {
             EXPECT_EQ(Page()->GetDlgItem(c.nTyped)->GetWindowText(), typed);
+        }
         // What Start writes into every sample.
         Page()->GetListEditor()->CommitAll();
         for (int i = 0; i < pList->GetEntryCount(); ++i) {

@@ -390,8 +390,9 @@ TEST_F(SubEditorTest, AnEntrysFrameEndingLeavesWhatWasTypedForAnotherEntry)
         ASSERT_TRUE(Click(c.end == NEW_SAVED_CLOSED ? 550 : 650));
         CContainer* pFrame = m_pList->GetEntryEditor(0);
         ASSERT_NE(pFrame, nullptr);
-        if (c.end == OPENED_SAVED_ELSEWHERE_CLOSED)
+        if (c.end == OPENED_SAVED_ELSEWHERE_CLOSED) {
             ASSERT_NE(m_pList->GetSampleEntry(0)->SaveToFile(Spec(c.pszFollowed)), 0);
+        }
         if (c.end == NEW_SAVED_CLOSED) {
             ASSERT_NE(pFrame->GetObject()->SaveToFile(CFileSpec()), 0);
             pFrame->NotifySaved();
