@@ -209,8 +209,13 @@ void CRSysSplitterWnd::OnLButtonUp(UINT flags, CPoint point)
     WriteFraction(m_dFraction);
 }
 
-BOOL CRSysSplitterWnd::OnMouseWheel(UINT, short, CPoint)
+BOOL CRSysSplitterWnd::OnMouseWheel(UINT flags, short delta, CPoint point)
 {
-    // The frame scrolls the panes.
+    // The frame scrolls the panes, the one under the pointer: a wheel turned
+    // over them (or over an item of theirs that leaves it to them) goes to
+    // the frame's handler and no further.
+    if (CWnd* pFrame = GetParentFrame())
+        pFrame->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(flags, static_cast<WORD>(delta)),
+                            MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
     return TRUE;
 }

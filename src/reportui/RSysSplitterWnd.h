@@ -53,6 +53,8 @@ protected:
     void OnSetFocus(CWnd* pOldWnd) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
+    // The wheel turned over the panes goes to the frame, which scrolls the
+    // pane under the pointer, and no further.
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
 
 private:

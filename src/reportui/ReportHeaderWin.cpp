@@ -415,8 +415,10 @@ BOOL CReportHeaderWin::OnEraseBkgnd(CDC* pDC)
 
 LRESULT CReportHeaderWin::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The header does nothing with the wheel: it goes on to the report
+    // window the header lies in, whose frame scrolls it.
     if (message == WM_MOUSEWHEEL)
-        return 0;
+        return Default();
     LRESULT result = 0;
     if (HandleMessage(message, wParam, lParam, &result))
         return result;

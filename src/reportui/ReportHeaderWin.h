@@ -9,7 +9,7 @@
 // creates it as a further child of the header's parent (the report window),
 // beside the header window. The header window lies on top of them: it takes
 // the mouse over the whole header, paints only its frame and lets the
-// sub-windows show through.
+// sub-windows show through. The wheel it passes on to the report window.
 //
 // Layout (LayoutHeader, hundredths of an inch; sizes as the header stores
 // them, right - left and bottom - top; e the system edge sizes taken as

@@ -19,8 +19,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (check, checked, children, extents, name_of, note, role_of, run_journey,  # noqa: E402
-                            showing, text_of, wait_for, walk)
+from halden_desktop import (check, checked, children, extents, name_of, note, region_pixels, role_of,  # noqa: E402
+                            run_journey, showing, text_of, wait_for, wait_for_picture, walk)
 import journeys  # noqa: E402
 
 # ---------------------------------------------------------------------------
@@ -382,6 +382,106 @@ def journey_spc_tables_whole(session):
     check_screen_table(run, session, VARIABLES, "regression")
 
 
+# ---------------------------------------------------------------------------
+# The wheel over a report window's panes
+
+# The lines one notch of the wheel scrolls: the system's setting, Qt's
+# default on this desktop.
+WHEEL_LINES = 3
+
+
+def report_panes(run, report):
+    """The shown report's two panes (header above, body below), each as
+    (x, y, w, h) of its picture: the pane without its scroll bars."""
+    def found():
+        panes = [n for n in walk(report) if showing(n) and role_of(n) == "filler" and
+                 sum(1 for c in children(n) if role_of(c) == "scroll bar") >= 2]
+        return sorted(panes, key=lambda n: extents(n)[1]) if len(panes) == 2 else None
+    panes = wait_for("the report window's two panes", found)
+    boxes = []
+    for pane in panes:
+        x, y, w, h = extents(pane)
+        for bar in (c for c in children(pane) if role_of(c) == "scroll bar" and showing(c)):
+            bx, by, bw, bh = extents(bar)
+            if bw < bh:
+                w = min(w, bx - x)
+            else:
+                h = min(h, by - y)
+        boxes.append((x, y, w, h))
+    return boxes
+
+
+def rows_of(path, box):
+    """The rows of pixels of the box in the screenshot."""
+    pixels = region_pixels(path, box)
+    stride = box[2] * 3
+    return [pixels[i:i + stride] for i in range(0, len(pixels), stride)]
+
+
+def upward_shift(before, after, box):
+    """How many rows the picture in the box moved up between the two
+    screenshots: the shift at which most of the later picture's rows show
+    the rows of the earlier one that far down (of its drawn rows, not the
+    blank ones; an item cut by the pane's top edge may be left out); None
+    when no shift does."""
+    old, new = rows_of(before, box), rows_of(after, box)
+    inked = [row != row[:3] * (len(row) // 3) for row in old]
+    best = None
+    for shift in range(1, len(old) - 10):
+        drawn = [y for y in range(len(new) - shift) if inked[y + shift]]
+        if len(drawn) < 10:
+            continue
+        same = sum(1 for y in drawn if new[y] == old[y + shift])
+        if same >= 0.8 * len(drawn) and (best is None or same > best[1]):
+            best = (shift, same)
+    return best[0] if best else None
+
+
+def journey_wheel_scrolls_report_panes(session):
+    """A sample's reports on the screen (File > Report to Destination...,
+    Screen), the window maximized, its first report longer than the window:
+    the wheel turned a notch with the pointer over the report's header (in
+    the upper pane), then over the body pane, scrolls that pane once by the
+    system's three lines (three eighths of its height) and leaves the other
+    pane as it was; turned back a notch, the pane shows its top again."""
+    run = session.start()
+    frame, path = journeys.entered_sample_with_isotherm(run, session)
+    run.click_button("Close", frame)
+    run.gone(frame, "the sample window")
+    sample_file = os.path.basename(path)
+    journeys.start_report(run, sample_file, "Screen")
+    report = run.find("frame", re.compile(re.escape(sample_file)), what="the report window")
+    journeys.maximize(run, report)
+    boxes = report_panes(run, report)
+    note("the report's panes (header, body): %s" % boxes)
+    for which, box in enumerate(boxes):
+        name = ("header", "body")[which]
+        other = boxes[1 - which]
+        x, y, w, h = box
+        # The pointer comes to the pane and rests there: an item under it
+        # may show that it is.
+        run.desktop.xdotool("mousemove", "--sync", x + w // 2, y + h // 2)
+        top, top_pixels = wait_for_picture(run.desktop, "the %s pane at its top" % name, box,
+                                           os.path.join(session.work, "%s_top.png" % name))
+        other_pixels = region_pixels(top, other)
+        run.desktop.xdotool("click", 5)
+        down, _ = wait_for_picture(run.desktop, "the %s pane scrolled by the wheel" % name, box,
+                                   os.path.join(session.work, "%s_wheel_down.png" % name),
+                                   accept=lambda pixels: pixels != top_pixels)
+        check(region_pixels(down, other) == other_pixels,
+              "the wheel over the %s pane changed the other pane too (%s)" % (name, down))
+        shift = upward_shift(top, down, box)
+        expected = WHEEL_LINES * (h // 8)
+        note("the %s pane (%d rows) moved up %s rows for a notch of the wheel" % (name, h, shift))
+        check(shift == expected, "a notch of the wheel moved the %s pane up %s rows, not %d (three eighths of its "
+              "%d rows): %s, %s" % (name, shift, expected, h, top, down))
+        run.desktop.xdotool("click", 4)
+        wait_for_picture(run.desktop, "the %s pane back at its top" % name, box,
+                         os.path.join(session.work, "%s_wheel_up.png" % name),
+                         accept=lambda pixels: pixels == top_pixels)
+    note("each pane scrolled under the wheel, the other stayed")
+
+
 # The project's source folder, given on the command line.
 SOURCE = [None]
 
@@ -389,6 +489,7 @@ SOURCE = [None]
 JOURNEYS = {
     "dft_view_without_model": journey_dft_view_without_model,
     "spc_tables_whole": journey_spc_tables_whole,
+    "wheel_scrolls_report_panes": journey_wheel_scrolls_report_panes,
 }
 
 

@@ -310,6 +310,24 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
     }
     case QEvent::Wheel: {
         auto* w = static_cast<QWheelEvent*>(e);
+        // A turn the widget under the pointer leaves is offered to its
+        // parents one after another, spontaneous for the first only. A
+        // window made of several of them (a frame's client and its border, a
+        // view's page and its scroll area) hears it once, from the first;
+        // at the others only its own handling goes on. (A turn offered to a
+        // widget that heard it already is a new one.)
+        static struct {
+            HWND window;
+            QPointer<QWidget> from;
+            quint64 timestamp;
+            QPointF global;
+            QPoint delta;
+        } last{};
+        auto* at = qobject_cast<QWidget*>(o);
+        if (!w->spontaneous() && at && last.window == h && last.from && last.from != at && at->isAncestorOf(last.from) &&
+            last.timestamp == w->timestamp() && last.global == w->globalPosition() && last.delta == w->angleDelta())
+            return false;
+        last = {h, at, w->timestamp(), w->globalPosition(), w->angleDelta()};
         NoteInput();
         const QPoint g = w->globalPosition().toPoint();
         Dispatch(h, WM_MOUSEWHEEL, MAKEWPARAM(MouseFlags(w), static_cast<unsigned>(static_cast<short>(w->angleDelta().y()))),

@@ -1,5 +1,6 @@
 // Menus with their set-up before opening, the MDI main frame with child
-// frames, window placement as eleven integers, and a picture of the frame.
+// frames, window placement as eleven integers, a picture of the frame, and
+// the wheel on its way through the windows.
 #include "UiTest.h"
 
 #include "platform/ui/Controls.h"
@@ -29,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "support/MouseWheel.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -797,6 +799,105 @@ TEST_F(FrameTest, CascadeKeepsUsableSizesInsideTheClientArea)
     EXPECT_EQ(last.Width(), std::max(300, static_cast<int>(client.Width()) / 3));
     EXPECT_EQ(last.Height(), std::max(200, static_cast<int>(client.Height()) / 3));
     EXPECT_LT(large.Width(), 1600);
+    frame->DestroyWindow();
+}
+
+
+// A window that records the wheel turns it hears; one that ends them ends
+// them for the windows around it.
+template <class Base>
+class WheelHearer : public Base {
+public:
+    int heard = 0;
+    bool ends = false;
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override
+    {
+        ++heard;
+        return ends ? TRUE : Base::OnMouseWheel(flags, delta, point);
+    }
+};
+
+class PlainView : public CScrollView {
+public:
+    void OnDraw(CDC*) override {}
+};
+
+// A wheel turn over a window goes on to the windows around it while they
+// leave it to their own handling, and each hears it once, however many
+// widgets it is made of (a document window's client and border, a view's
+// page, viewport and scroll area); a view larger than its window scrolls
+// under the pointer and keeps it; a window that ends it ends it.
+TEST_F(FrameTest, EachWindowAroundTheWheelHearsItOnce)
+{
+    MainFrame* frame = NewMainFrame();
+    auto* child = new WheelHearer<CMDIChildWnd>;
+    ASSERT_TRUE(child->Create(nullptr, u"C", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(30, 40, 430, 340), frame));
+    auto* view = new WheelHearer<PlainView>;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), child, 1));
+    WheelHearer<CWnd> leaf;
+    ASSERT_TRUE(leaf.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 110), view, 5));
+    platform::PumpMessages();
+    QWidget* under = platform::WidgetOf(leaf.m_hWnd);
+    ASSERT_NE(under, nullptr);
+    struct Case {
+        const char* what;
+        int documentHeight;
+        bool leafEnds;
+        int heard[3];
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"a view that fits its window", 150, false, {1, 1, 1}, false},
+        {"a view larger than its window", 1000, false, {1, 1, 0}, true},
+        {"a window that ends the wheel", 150, true, {1, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->SetScrollSizes(MM_TEXT_VIEW, CSize(250, c.documentHeight));
+        view->ScrollToPosition(CPoint(0, 0));
+        leaf.ends = c.leafEnds;
+        leaf.heard = view->heard = child->heard = 0;
+        platform::PumpMessages();
+        halden::test::TurnWheelOver(under, -120);
+        platform::PumpMessages();
+        EXPECT_EQ(leaf.heard, c.heard[0]);
+        EXPECT_EQ(view->heard, c.heard[1]);
+        EXPECT_EQ(child->heard, c.heard[2]);
+        EXPECT_EQ(view->GetScrollPosition().y > 0, c.scrolls);
+    }
+    frame->DestroyWindow();
+}
+
+// A drop-down list without the keys leaves the wheel before any window hears
+// it: the window around it hears it, turn after turn alike, also when that
+// window ends each turn (it heard the last turn last), and the list keeps
+// its entry.
+TEST_F(FrameTest, EveryTurnAListLeavesReachesTheWindowAroundIt)
+{
+    MainFrame* frame = NewMainFrame();
+    auto* child = new WheelHearer<CMDIChildWnd>;
+    ASSERT_TRUE(child->Create(nullptr, u"C", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(30, 40, 430, 340), frame));
+    auto* view = new WheelHearer<PlainView>;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), child, 1));
+    view->SetScrollSizes(MM_TEXT_VIEW, CSize(250, 150));
+    view->ends = true;
+    CComboBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 110, 200), view, 6));
+    for (const char16_t* entry : {u"a", u"b", u"c"})
+        list.AddString(entry);
+    list.SetCurSel(0);
+    view->SetFocus();
+    platform::PumpMessages();
+    QWidget* under = platform::WidgetOf(list.m_hWnd);
+    ASSERT_NE(under, nullptr);
+    for (int turn = 1; turn <= 3; ++turn) {
+        SCOPED_TRACE(turn);
+        halden::test::TurnWheelOver(under, -120);
+        platform::PumpMessages();
+        EXPECT_EQ(view->heard, turn);
+        EXPECT_EQ(child->heard, 0);
+        EXPECT_EQ(list.GetCurSel(), 0);
+    }
     frame->DestroyWindow();
 }
 

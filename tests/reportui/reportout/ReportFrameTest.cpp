@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -18,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "../ReportUiTest.h"
 #include "core/LogonAccess.h"
@@ -43,6 +46,7 @@
 #include "reports/model/XlsSheetWriter.h"
 #include "storage/ReportDest.h"
 #include "support/MainWindow.h"
+#include "support/MouseWheel.h"
 
 namespace fs = std::filesystem;
 
@@ -957,6 +961,96 @@ TEST_F(ReportFrameTest, TheWheelScrollsThePaneUnderTheCursor)
     pFrame->OnMouseWheel(0, -120, lower.left + 5, lower.top + 5);
     EXPECT_GT(pLower->GetScrollPosition(SB_VERT), 0);
     EXPECT_EQ(pUpper->GetScrollPosition(SB_VERT), upperBefore);
+    pFrame->DestroyWindow();
+}
+
+// The wheel turned as the window system turns it, with the pointer over
+// either pane of the shown report (over one of its items or beside them):
+// that pane scrolls, a notch by the system's wheel lines and three notches
+// at once by three pages, and the other pane stays where it was. Over the
+// free part of the selection bar the frame hears the wheel too (once,
+// though the frame is more than one widget) and scrolls the pane at the
+// pointer's height.
+TEST_F(ReportFrameTest, TheWheelTurnedOverAPaneScrollsThatPaneAlone)
+{
+    // A header pane lower than the header, so that both panes scroll.
+    ASSERT_TRUE(CRSysSplitterWnd::WriteFraction(0.05));
+    auto model = std::make_unique<CReportModel>();
+    AddReport(*model, u"Long", 6);
+    CReportFrame* pFrame = Open(std::move(model));
+    m_pMain->MDIActivate(pFrame);
+    platform::PumpMessages();
+    CRSysSplitterWnd* pSplitter = pFrame->GetReportView()->GetSplitter();
+    ASSERT_NE(pSplitter, nullptr);
+    CReportTypeWin* panes[2] = {pSplitter->GetUpperPane(), pSplitter->GetLowerPane()};
+    ASSERT_NE(panes[0]->GetHeaderWindow(), nullptr);
+    ASSERT_GT(panes[1]->GetItemWindowCount(), 0u);
+    CWnd* items[2] = {panes[0]->GetHeaderWindow()->GetWnd(), panes[1]->GetItemWindow(0)->GetWnd()};
+    QWidget* window = platform::WidgetOf(pFrame->m_hWnd)->window();
+    auto reset = [&] {
+        for (CReportTypeWin* pPane : panes)
+            pPane->Scroll(SB_VERT, SB_TOP);
+    };
+    // Where a pane stands after the scroll requests from its top.
+    auto after = [&](CReportTypeWin* pPane, UINT nCode, int nTimes) {
+        reset();
+        for (int i = 0; i < nTimes; ++i)
+            pPane->Scroll(SB_VERT, nCode);
+        const int nPos = pPane->GetScrollPosition(SB_VERT);
+        reset();
+        return nPos;
+    };
+    // The free part of the selection bar: below its Styles button, above
+    // its Close button.
+    CTBRptSel& bar = *pFrame->GetBar();
+    CRect styles;
+    CRect close;
+    bar.GetDlgItem(CTBRptSel::IDC_STYLES)->GetWindowRect(&styles);
+    bar.GetDlgItem(CTBRptSel::IDC_CLOSE)->GetWindowRect(&close);
+    const CRect barFree(styles.left, styles.bottom + 4, styles.right, close.top - 4);
+    ASSERT_GT(barFree.Height(), 20);
+    QWidget* barWidget = platform::WidgetOf(bar.m_hWnd);
+    const int nLines = QApplication::wheelScrollLines();
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p == 0 ? "the header pane" : "the body pane");
+        CRect pane;
+        panes[p]->GetWindowRect(&pane);
+        CRect item;
+        items[p]->GetWindowRect(&item);
+        ASSERT_GT(panes[p]->GetScrollMaximum(SB_VERT) + 1, panes[p]->GetScrollPage(SB_VERT)) << "nothing to scroll";
+        struct Place {
+            const char* what;
+            QPoint at;
+            bool bBar;
+        };
+        std::vector<Place> places = {{"over an item", QPoint(item.left + 10, std::max(item.top, pane.top) + 10), false},
+                                     {"beside the items", QPoint(pane.left + 10, pane.top + 10), false}};
+        const int nBarY = std::max(pane.top, barFree.top) + 10;
+        if (nBarY < std::min(pane.bottom, barFree.bottom))
+            places.push_back({"over the selection bar", QPoint(barFree.CenterPoint().x, nBarY), true});
+        for (const auto& [what, at, bBar] : places) {
+            SCOPED_TRACE(what);
+            QWidget* under = window->childAt(window->mapFromGlobal(at));
+            ASSERT_NE(under, nullptr);
+            ASSERT_EQ(barWidget->isAncestorOf(under), bBar);
+            if (bBar)
+                ASSERT_EQ(under, barWidget) << "a control of the bar under the pointer";
+            for (const auto& [nDelta, nCode, nTimes] :
+                 {std::tuple{-120, UINT(SB_LINEDOWN), nLines}, std::tuple{-360, UINT(SB_PAGEDOWN), 3}}) {
+                SCOPED_TRACE(nDelta);
+                const int nExpected = after(panes[p], nCode, nTimes);
+                ASSERT_GT(nExpected, 0);
+                halden::test::TurnWheelAt(window, window->mapFromGlobal(at), nDelta);
+                platform::PumpMessages();
+                EXPECT_EQ(panes[p]->GetScrollPosition(SB_VERT), nExpected);
+                EXPECT_EQ(panes[1 - p]->GetScrollPosition(SB_VERT), 0) << "the other pane scrolled";
+                // Turned back as far, the pane is at its top again.
+                halden::test::TurnWheelAt(window, window->mapFromGlobal(at), -nDelta);
+                platform::PumpMessages();
+                EXPECT_EQ(panes[p]->GetScrollPosition(SB_VERT), 0);
+            }
+        }
+    }
     pFrame->DestroyWindow();
 }
 
