@@ -1033,8 +1033,9 @@ TEST_F(ReportFrameTest, TheWheelTurnedOverAPaneScrollsThatPaneAlone)
             QWidget* under = window->childAt(window->mapFromGlobal(at));
             ASSERT_NE(under, nullptr);
             ASSERT_EQ(barWidget->isAncestorOf(under), bBar);
-            if (bBar)
+            if (bBar) {
                 ASSERT_EQ(under, barWidget) << "a control of the bar under the pointer";
+            }
             for (const auto& [nDelta, nCode, nTimes] :
                  {std::tuple{-120, UINT(SB_LINEDOWN), nLines}, std::tuple{-360, UINT(SB_PAGEDOWN), 3}}) {
                 SCOPED_TRACE(nDelta);
