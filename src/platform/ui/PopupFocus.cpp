@@ -19,10 +19,14 @@
 //     popup: the menu the user just opened would close by itself. So while
 //     a popup is open those reports are not handed to Qt (a click elsewhere
 //     still closes it; when the grab ends the server reports the focus as it
-//     is then, which Qt takes as usual). Nor is the word that a popup which
-//     has closed again has the keyboard (Alt+F and a letter typed fast): Qt
-//     would make the closed popup the active window, and the keys typed
-//     meanwhile would go to it and be lost.
+//     is then, which Qt takes as usual). Nor is the word that a window Qt
+//     holds hidden has the keyboard: a popup which has closed again (Alt+F
+//     and a letter typed fast), or a window shown and hidden again before a
+//     busy window manager got to it (a progress window), which the manager
+//     shows all the same and gives the keyboard for a moment (and the word
+//     that it is made active, _NET_ACTIVE_WINDOW, which Qt takes as that
+//     too). Qt would make the hidden window the active one, and leave none
+//     active once it is destroyed: the keys typed meanwhile would be lost.
 //  2. The server's key events (KeyToClosedWindow). A key the server read
 //     before the program's word that a popup closed reached it still names
 //     the popup's window, which Qt has destroyed and drops keys for: the key
@@ -32,12 +36,14 @@
 //     filter has it (PopupFilter):
 //     a. The activation (NoteActivation). The server's word that a popup
 //        took the keyboard, read while it was still open, makes the closed
-//        popup Qt's active window a moment after it closed; or Qt leaves no
-//        window active while the keyboard never left the window, and no word
-//        of the server would give the activation back: the window takes it
-//        back (GiveActivationBack). A window whose activation a popup took
-//        hears nothing of it, nor of its return; every other change of the
-//        activation is told to the windows of ours.
+//        popup Qt's active window a moment after it closed, and a hidden
+//        window may still be made active by a word that 1 does not know;
+//        or Qt leaves no window active while the keyboard never left the
+//        window, and no word of the server would give the activation back:
+//        the window takes it back (GiveActivationBack). A window whose
+//        activation a popup or a hidden window took hears nothing of it,
+//        nor of its return; every other change of the activation is told to
+//        the windows of ours.
 //     b. The key that closes a popup, its press and its release, is the
 //        popup's (PopupKey): the Return that chooses an entry of a dialog's
 //        list, or the Escape that closes it, never reaches the dialog's
@@ -56,27 +62,33 @@
 //        no sign of them any more: Escape on a menu opened from it gives
 //        them back as 3c does, and a window that loses the activation while
 //        its bar has them gets them back for its return (BarLosesKeys).
+//     f. A key that reaches a shown window while Qt holds no window active,
+//        or a hidden one, makes the window active before it is read
+//        (KeyTakesActivation): the server gives the keys to the window with
+//        the keyboard, and the key (Ctrl+N) does what it does in the active
+//        window, however late the activation would come back by 3a.
 //  4. A control's focus (PopupHoldsFocus, asked by the window's translation
-//     in WindowHandles.cpp): a control whose focus went to a popup with its
-//     window's activation hears nothing of it (no WM_KILLFOCUS), nor of its
-//     return (no WM_SETFOCUS). Nor does a control whose keys the menu bar
-//     took in its keyboard mode, as the system's menu loop leaves the focus
-//     where it is: the control hears that it lost them only when they go
-//     on from the bar to another control, or the window loses the
-//     activation.
+//     in WindowHandles.cpp): a control whose focus went to a popup (or a
+//     hidden window, 3a) with its window's activation hears nothing of it
+//     (no WM_KILLFOCUS), nor of its return (no WM_SETFOCUS). Nor does a
+//     control whose keys the menu bar took in its keyboard mode, as the
+//     system's menu loop leaves the focus where it is: the control hears
+//     that it lost them only when they go on from the bar to another
+//     control, or the window loses the activation.
 //
 // What the rule remembers, each once:
 //  - g_popupKey: the key an open popup had last (3b);
-//  - g_opener: the window active last, popups left out (the window a popup
-//    opens from, and the window its keys go back to), and whether a popup
-//    holds its activation (3a);
+//  - g_opener: the window active last, popups and hidden windows left out
+//    (the window a popup opens from, and the window its keys go back to),
+//    and whether a popup or a hidden window holds its activation (3a);
 //  - g_focusHeld: the control whose focus a popup holds (4);
 //  - g_barHeld: the control whose keys the menu bar holds (3e, 4);
 //  - KeyToClosedWindow::m_redirected: the keys whose press went on to the
 //    window with the keys (2).
 //
 // The X server is read through xcb/xcb.h (libxcb1-dev), and nothing else of
-// X: its focus and key events, and where it gives the keyboard.
+// X: its focus and key events, the word that a window is made active, and
+// where it gives the keyboard.
 #include "platform/ui/WinImpl.h"
 
 #include <QAbstractNativeEventFilter>
@@ -116,9 +128,9 @@ struct PopupKey {
 };
 PopupKey g_popupKey;
 
-// The window that was active last, menus and lists left out: the window a
-// popup opens from. held: a popup took its activation, and the window was
-// told nothing of it.
+// The window that was active last, menus, lists and hidden windows left out:
+// the window a popup opens from. held: a popup or a hidden window took its
+// activation, and the window was told nothing of it.
 struct Opener {
     QPointer<QWidget> window;
     bool held = false;
@@ -153,12 +165,32 @@ QWidget* KeysOwner()
 // ---------------------------------------------------------------------------
 // 1. The server's focus events.
 
-bool IsClosedPopup(xcb_window_t id)
+// A window of ours that Qt holds hidden: a closed menu or list, or a window
+// that closed again before the window manager showed it (3a).
+bool IsHiddenWindow(xcb_window_t id)
 {
     const auto windows = QGuiApplication::allWindows();
     for (const QWindow* w : windows)
-        if (w->handle() && w->winId() == id) return w->type() == Qt::Popup && !w->isVisible();
+        if (w->handle() && w->winId() == id) return !w->isVisible();
     return false;
+}
+
+// The atom of the word that a window is made active (_NET_ACTIVE_WINDOW),
+// which Qt takes for the server's word that the window has the keyboard.
+xcb_atom_t ActiveWindowAtom()
+{
+    static const xcb_atom_t atom = [] {
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !x11->connection()) return static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        xcb_connection_t* c = x11->connection();
+        static constexpr char kName[] = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kName - 1, kName), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        free(reply);
+        return found;
+    }();
+    return atom;
 }
 
 class FocusUnderGrab : public QAbstractNativeEventFilter {
@@ -168,10 +200,14 @@ public:
         if (type != "xcb_generic_event_t") return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
         const uint8_t kind = event->response_type & 0x7f;
+        if (kind == XCB_CLIENT_MESSAGE) {
+            const auto* word = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            return word->type != XCB_ATOM_NONE && word->type == ActiveWindowAtom() && IsHiddenWindow(word->window);
+        }
         if (kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT) return false;
         // A focus-in and a focus-out event have the same layout.
         const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
-        if (kind == XCB_FOCUS_IN && IsClosedPopup(focus->event)) return true;
+        if (kind == XCB_FOCUS_IN && IsHiddenWindow(focus->event)) return true;
         return focus->mode == XCB_NOTIFY_MODE_WHILE_GRABBED && QApplication::activePopupWidget() != nullptr;
     }
 };
@@ -226,10 +262,21 @@ bool KeyToClosedWindow::nativeEventFilter(const QByteArray& type, void* message,
 // ---------------------------------------------------------------------------
 // 3a. The activation.
 
-bool ActivationGoesToPopup()
+// A window that holds no activation of its own when Qt makes it active: a
+// menu or list, or a window Qt holds hidden. The server's word that such a
+// window has the keyboard comes late: a window shown and hidden again before
+// a busy window manager got to it (a progress window) is shown by the
+// manager all the same, given the keyboard and taken off the screen again,
+// and Qt would make it active after the window the keyboard went back to.
+bool TakesNoActivation(const QWidget* w)
+{
+    return w->windowType() == Qt::Popup || !w->isVisible();
+}
+
+bool ActivationGoesAstray()
 {
     const QWidget* active = QApplication::activeWindow();
-    return active && active->windowType() == Qt::Popup;
+    return active && TakesNoActivation(active);
 }
 
 // Whether the X server gives the keyboard to the window now.
@@ -246,22 +293,28 @@ bool HasKeyboard(const QWidget* w)
     return has;
 }
 
-// Gives the activation back to the window a popup opened from when Qt left
-// it to a closed menu or list, or to no window while the keyboard stayed
-// with it. The control that has the focus in the window now (a letter typed
-// meanwhile moved it) keeps it: the window's own activation would give it
-// to the control it had before.
+// Makes the window the active one. The control that has the focus in the
+// window now (a letter typed meanwhile moved it) keeps it: the window's own
+// activation would give it to the control it had before.
+void TakeActivation(QWidget* window)
+{
+    const QPointer<QWidget> focus = window->focusWidget();
+    QApplication::setActiveWindow(window);
+    if (focus && focus->isVisible() && QApplication::focusWidget() != focus) focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// Gives the activation back to the window a popup opened from (the window
+// active last) when Qt left it to a closed menu or list or to a window it
+// holds hidden, or to no window while the keyboard stayed with it.
 void GiveActivationBack(bool noneOnlyWithKeyboard)
 {
     QWidget* active = QApplication::activeWindow();
     QWidget* from = g_opener.window.data();
     if (!from || !from->isVisible() || QApplication::activePopupWidget()) return;
-    const bool closedPopup = active && active->windowType() == Qt::Popup && !active->isVisible();
+    const bool hidden = active && !active->isVisible();
     const bool none = !active && (!noneOnlyWithKeyboard || HasKeyboard(from));
-    if (!closedPopup && !none) return;
-    const QPointer<QWidget> focus = from->focusWidget();
-    QApplication::setActiveWindow(from);
-    if (focus && focus->isVisible() && QApplication::focusWidget() != focus) focus->setFocus(Qt::ActiveWindowFocusReason);
+    if (!hidden && !none) return;
+    TakeActivation(from);
 }
 
 // How long after Qt left the window a popup opened from without the
@@ -294,7 +347,9 @@ HWND TranslatedWindow(QWidget* w)
 
 // The window a menu or list opens from, and its activation, followed from
 // the application's activation events: a window of ours hears of each
-// change, unless a popup took the activation from it or gives it back.
+// change, unless a popup or a hidden window took the activation from it or
+// gives it back. A hidden window made active hears nothing of it, and is
+// not the window active last.
 void NoteActivation(QObject* o, QEvent* e)
 {
     if (e->type() != QEvent::WindowActivate && e->type() != QEvent::WindowDeactivate) return;
@@ -302,18 +357,18 @@ void NoteActivation(QObject* o, QEvent* e)
     auto* w = static_cast<QWidget*>(o);
     if (!w->isWindow()) return;
     const bool activate = e->type() == QEvent::WindowActivate;
-    if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) {
-        if (activate && w->windowType() == Qt::Popup && !w->isVisible())
-            QMetaObject::invokeMethod(qApp, [] { GiveActivationBack(false); }, Qt::QueuedConnection);
+    if (activate && w->windowType() != Qt::ToolTip && !w->isVisible()) {
+        QMetaObject::invokeMethod(qApp, [] { GiveActivationBack(false); }, Qt::QueuedConnection);
         return;
     }
+    if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) return;
     const HWND h = TranslatedWindow(w);
     Guarded([&] {
         if (!activate) {
             if (w == g_opener.window.data())
                 QTimer::singleShot(kGiveBackMilliseconds, qApp, [] { GiveActivationBack(true); });
             if (!h) return;
-            if (ActivationGoesToPopup()) {
+            if (ActivationGoesAstray() && w->isVisible()) {
                 g_opener = {w, true};
                 return;
             }
@@ -392,7 +447,7 @@ bool CloseBarMenuOnEscape(QWidget* w, QEvent* e)
 void BarLosesKeys(QObject* o, QEvent* e)
 {
     if (e->type() != QEvent::FocusOut || !g_barHeld || !qobject_cast<QMenuBar*>(o)) return;
-    if (static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason || ActivationGoesToPopup()) return;
+    if (static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason || ActivationGoesAstray()) return;
     QWidget* held = g_barHeld.data();
     g_barHeld = nullptr;
     // The window is no longer active: the control becomes its focus again
@@ -417,6 +472,42 @@ bool RedirectFromClosedPopup(QObject* o, QEvent* e)
     return true;
 }
 
+// The top-level widget that a window shows.
+QWidget* TopLevelOf(const QWindow* window)
+{
+    const auto tops = QApplication::topLevelWidgets();
+    const auto found = std::find_if(tops.begin(), tops.end(), [window](const QWidget* w) {
+        return w->windowHandle() == window;
+    });
+    return found == tops.end() ? nullptr : *found;
+}
+
+// A key the server gives to a shown window of ours while Qt holds no window
+// active, or holds active a window it has hidden (the activation went to a
+// window that closed before the window manager showed it, 3a, and the key
+// came before the activation was given back, or the window was destroyed):
+// the server gives the keys to the window with the keyboard, so the window
+// takes the activation before the key is read. Its keys then do what they
+// do in the active window: the menu bar's Ctrl keys (Menu.cpp) answer only
+// for the active window, and would be lost. A window a modal window blocks,
+// or one disabled, takes nothing.
+void KeyTakesActivation(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return;
+    auto* window = qobject_cast<QWindow*>(o);
+    if (!window || !e->spontaneous() || QApplication::activePopupWidget()) return;
+    // A closed menu or list made active is the rule of 3a and 3d.
+    if (const QWidget* active = QApplication::activeWindow();
+        active && (active->isVisible() || active->windowType() == Qt::Popup))
+        return;
+    QWidget* w = TopLevelOf(window);
+    if (!w || !w->isVisible() || !w->isEnabled() || w->windowType() == Qt::Popup ||
+        w->windowType() == Qt::ToolTip)
+        return;
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != w) return;
+    TakeActivation(w);
+}
+
 // Sees every event of the application before the Alt keys' filter and the
 // windows do: it is installed after the Alt keys' filter (WindowHandles.cpp).
 class PopupFilter : public QObject {
@@ -428,9 +519,13 @@ public:
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease &&
             e->type() != QEvent::ShortcutOverride)
             return false;
-        // A key reaches a window (QWindow) before its widgets: the widgets
-        // that it reaches are judged.
-        if (!o->isWidgetType()) return false;
+        // A key reaches a window (QWindow) before its widgets: the window
+        // takes the activation it lacks (3f), and the widgets that the key
+        // reaches are judged.
+        if (!o->isWidgetType()) {
+            Guarded([&] { KeyTakesActivation(o, e); });
+            return false;
+        }
         auto* w = static_cast<QWidget*>(o);
         if (InOpenPopupWindow(w)) {
             NotePopupKey(e);
@@ -483,7 +578,7 @@ bool PopupHoldsFocus(HWND h, const QFocusEvent* e)
     if (BarHoldsFocus(h, e)) return true;
     if (e->reason() != Qt::ActiveWindowFocusReason) return false;
     if (e->type() == QEvent::FocusOut) {
-        if (!ActivationGoesToPopup()) return false;
+        if (!ActivationGoesAstray()) return false;
         g_focusHeld = h->widget;
         return true;
     }

@@ -10,6 +10,7 @@
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/TestHooks.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -26,9 +27,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 #include "support/MouseWheel.h"
 #include "support/Screenshot.h"
@@ -305,6 +309,95 @@ TEST_F(FrameTest, ChildActivationTellsBothChildren)
     platform::PumpMessages();
     EXPECT_EQ(a->activations, (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(b->activations, (std::vector<int>{1, 0}));
+    frame->DestroyWindow();
+}
+
+// Ctrl+N pressed on a window, as the keyboard sends it: the server gives
+// the key to the window, and Qt asks the window whether it overrides a
+// shortcut before it tries the shortcuts of the active window.
+void PressCtrlNOn(QWidget* top)
+{
+    QTest::keyClick(top->windowHandle(), Qt::Key_N, Qt::ControlModifier);
+    platform::PumpMessages();
+}
+
+TEST_F(FrameTest, AKeyGoesToTheMainWindowWhileAWindowHiddenBeforeItShowedTookTheActivation)
+{
+    // The program shows a progress window while it creates a document
+    // window, and hides it again before a busy window manager got to it.
+    // The manager shows it all the same, gives it the keyboard and takes
+    // both back to the main window; the server's word of it comes late, and
+    // Qt makes the hidden window active, after the main window's return or
+    // before it. Ctrl+N pressed then opens a new sample: the main window is
+    // active again at once, or takes the activation with the key; and so
+    // when Qt holds no window active, the hidden window destroyed with the
+    // activation.
+    enum class Word { AfterTheReturn, BeforeTheReturn, ThenDestroyed };
+    for (const Word word : {Word::AfterTheReturn, Word::BeforeTheReturn, Word::ThenDestroyed}) {
+        SCOPED_TRACE(static_cast<int>(word));
+        MainFrame* frame = NewMainFrame();
+        QWidget* top = platform::WidgetOf(frame->m_hWnd)->window();
+        auto progress = std::make_unique<CWnd>();
+        ASSERT_TRUE(progress->CreateEx(0, u"TestFrame", u"Starting", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 300, 100),
+                                       nullptr, 0));
+        QWidget* hidden = platform::WidgetOf(progress->m_hWnd)->window();
+        hidden->activateWindow();
+        platform::PumpMessages();
+        auto* status = new CMDIChildWnd;
+        ASSERT_TRUE(status->Create(nullptr, u"Status", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(), frame));
+        progress->ShowWindow(SW_HIDE);
+        frame->commands.clear();
+        if (word == Word::AfterTheReturn) {
+            QApplication::setActiveWindow(top);
+            platform::PumpMessages();
+            ASSERT_EQ(QApplication::activeWindow(), top);
+        }
+        QApplication::setActiveWindow(hidden);
+        platform::PumpMessages();
+        if (word == Word::AfterTheReturn) EXPECT_EQ(QApplication::activeWindow(), top) << "active again at once";
+        if (word == Word::ThenDestroyed) {
+            progress->DestroyWindow();
+            ASSERT_EQ(QApplication::activeWindow(), nullptr);
+            ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+        }
+        PressCtrlNOn(top);
+        EXPECT_EQ(QApplication::activeWindow(), top);
+        EXPECT_EQ(frame->commands, std::vector<UINT>{1293}) << "File > New Sample";
+        progress->DestroyWindow();
+        frame->DestroyWindow();
+        platform::PumpMessages();
+    }
+}
+
+TEST_F(FrameTest, TheServersWordThatAHiddenWindowHasTheKeyboardIsNotHandedToQt)
+{
+    // The window manager gives the keyboard to a window shown and hidden
+    // again before it got to it; the server's word of it would make the
+    // hidden window Qt's active one. The word of a shown window goes on.
+    MainFrame* frame = NewMainFrame();
+    CWnd progress;
+    ASSERT_TRUE(progress.CreateEx(0, u"TestFrame", u"Starting", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 300, 100),
+                                  nullptr, 0));
+    platform::PumpMessages();
+    progress.ShowWindow(SW_HIDE);
+    struct Case {
+        QWidget* window;
+        bool heldBack;
+    };
+    for (const Case c : {Case{platform::WidgetOf(progress.m_hWnd)->window(), true},
+                         Case{platform::WidgetOf(frame->m_hWnd)->window(), false}}) {
+        SCOPED_TRACE(c.heldBack);
+        xcb_focus_in_event_t word{};
+        word.response_type = XCB_FOCUS_IN;
+        word.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+        word.mode = XCB_NOTIFY_MODE_NORMAL;
+        word.event = static_cast<xcb_window_t>(c.window->winId());
+        qintptr result = 0;
+        EXPECT_EQ(QAbstractEventDispatcher::instance()->filterNativeEvent(QByteArrayLiteral("xcb_generic_event_t"),
+                                                                          &word, &result),
+                  c.heldBack);
+    }
+    progress.DestroyWindow();
     frame->DestroyWindow();
 }
 
