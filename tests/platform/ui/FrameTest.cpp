@@ -354,7 +354,9 @@ TEST_F(FrameTest, AKeyGoesToTheMainWindowWhileAWindowHiddenBeforeItShowedTookThe
         }
         QApplication::setActiveWindow(hidden);
         platform::PumpMessages();
-        if (word == Word::AfterTheReturn) EXPECT_EQ(QApplication::activeWindow(), top) << "active again at once";
+        if (word == Word::AfterTheReturn) {
+            EXPECT_EQ(QApplication::activeWindow(), top) << "active again at once";
+        }
         if (word == Word::ThenDestroyed) {
             progress->DestroyWindow();
             ASSERT_EQ(QApplication::activeWindow(), nullptr);
