@@ -36,14 +36,12 @@
 //     filter has it (PopupFilter):
 //     a. The activation (NoteActivation). The server's word that a popup
 //        took the keyboard, read while it was still open, makes the closed
-//        popup Qt's active window a moment after it closed, and a hidden
-//        window may still be made active by a word that 1 does not know;
-//        or Qt leaves no window active while the keyboard never left the
-//        window, and no word of the server would give the activation back:
-//        the window takes it back (GiveActivationBack). A window whose
-//        activation a popup or a hidden window took hears nothing of it,
-//        nor of its return; every other change of the activation is told to
-//        the windows of ours.
+//        popup Qt's active window a moment after it closed; or Qt leaves no
+//        window active while the keyboard never left the window, and no word
+//        of the server would give the activation back: the window takes it
+//        back (GiveActivationBack). A window whose activation a popup took
+//        hears nothing of it, nor of its return; every other change of the
+//        activation is told to the windows of ours.
 //     b. The key that closes a popup, its press and its release, is the
 //        popup's (PopupKey): the Return that chooses an entry of a dialog's
 //        list, or the Escape that closes it, never reaches the dialog's
@@ -68,8 +66,8 @@
 //        the keyboard, and the key (Ctrl+N) does what it does in the active
 //        window, however late the activation would come back by 3a.
 //  4. A control's focus (PopupHoldsFocus, asked by the window's translation
-//     in WindowHandles.cpp): a control whose focus went to a popup (or a
-//     hidden window, 3a) with its window's activation hears nothing of it
+//     in WindowHandles.cpp): a control whose focus went to a popup with its
+//     window's activation hears nothing of it
 //     (no WM_KILLFOCUS), nor of its return (no WM_SETFOCUS). Nor does a
 //     control whose keys the menu bar took in its keyboard mode, as the
 //     system's menu loop leaves the focus where it is: the control hears
@@ -78,9 +76,9 @@
 //
 // What the rule remembers, each once:
 //  - g_popupKey: the key an open popup had last (3b);
-//  - g_opener: the window active last, popups and hidden windows left out
-//    (the window a popup opens from, and the window its keys go back to),
-//    and whether a popup or a hidden window holds its activation (3a);
+//  - g_opener: the window active last, popups left out (the window a popup
+//    opens from, and the window its keys go back to), and whether a popup
+//    holds its activation (3a);
 //  - g_focusHeld: the control whose focus a popup holds (4);
 //  - g_barHeld: the control whose keys the menu bar holds (3e, 4);
 //  - KeyToClosedWindow::m_redirected: the keys whose press went on to the
@@ -128,9 +126,9 @@ struct PopupKey {
 };
 PopupKey g_popupKey;
 
-// The window that was active last, menus, lists and hidden windows left out:
-// the window a popup opens from. held: a popup or a hidden window took its
-// activation, and the window was told nothing of it.
+// The window that was active last, menus and lists left out: the window a
+// popup opens from. held: a popup took its activation, and the window was
+// told nothing of it.
 struct Opener {
     QPointer<QWidget> window;
     bool held = false;
@@ -263,14 +261,11 @@ bool KeyToClosedWindow::nativeEventFilter(const QByteArray& type, void* message,
 // 3a. The activation.
 
 // A window that holds no activation of its own when Qt makes it active: a
-// menu or list, or a window Qt holds hidden. The server's word that such a
-// window has the keyboard comes late: a window shown and hidden again before
-// a busy window manager got to it (a progress window) is shown by the
-// manager all the same, given the keyboard and taken off the screen again,
-// and Qt would make it active after the window the keyboard went back to.
+// menu or list. (A window Qt holds hidden is kept from the activation by 1,
+// and a key that comes while it holds it all the same by 3f.)
 bool TakesNoActivation(const QWidget* w)
 {
-    return w->windowType() == Qt::Popup || !w->isVisible();
+    return w->windowType() == Qt::Popup;
 }
 
 bool ActivationGoesAstray()
@@ -304,16 +299,16 @@ void TakeActivation(QWidget* window)
 }
 
 // Gives the activation back to the window a popup opened from (the window
-// active last) when Qt left it to a closed menu or list or to a window it
-// holds hidden, or to no window while the keyboard stayed with it.
+// active last) when Qt left it to a closed menu or list, or to no window
+// while the keyboard stayed with it.
 void GiveActivationBack(bool noneOnlyWithKeyboard)
 {
     QWidget* active = QApplication::activeWindow();
     QWidget* from = g_opener.window.data();
     if (!from || !from->isVisible() || QApplication::activePopupWidget()) return;
-    const bool hidden = active && !active->isVisible();
+    const bool closedPopup = active && active->windowType() == Qt::Popup && !active->isVisible();
     const bool none = !active && (!noneOnlyWithKeyboard || HasKeyboard(from));
-    if (!hidden && !none) return;
+    if (!closedPopup && !none) return;
     TakeActivation(from);
 }
 
@@ -347,9 +342,7 @@ HWND TranslatedWindow(QWidget* w)
 
 // The window a menu or list opens from, and its activation, followed from
 // the application's activation events: a window of ours hears of each
-// change, unless a popup or a hidden window took the activation from it or
-// gives it back. A hidden window made active hears nothing of it, and is
-// not the window active last.
+// change, unless a popup took the activation from it or gives it back.
 void NoteActivation(QObject* o, QEvent* e)
 {
     if (e->type() != QEvent::WindowActivate && e->type() != QEvent::WindowDeactivate) return;
@@ -357,18 +350,18 @@ void NoteActivation(QObject* o, QEvent* e)
     auto* w = static_cast<QWidget*>(o);
     if (!w->isWindow()) return;
     const bool activate = e->type() == QEvent::WindowActivate;
-    if (activate && w->windowType() != Qt::ToolTip && !w->isVisible()) {
-        QMetaObject::invokeMethod(qApp, [] { GiveActivationBack(false); }, Qt::QueuedConnection);
+    if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) {
+        if (activate && w->windowType() == Qt::Popup && !w->isVisible())
+            QMetaObject::invokeMethod(qApp, [] { GiveActivationBack(false); }, Qt::QueuedConnection);
         return;
     }
-    if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) return;
     const HWND h = TranslatedWindow(w);
     Guarded([&] {
         if (!activate) {
             if (w == g_opener.window.data())
                 QTimer::singleShot(kGiveBackMilliseconds, qApp, [] { GiveActivationBack(true); });
             if (!h) return;
-            if (ActivationGoesAstray() && w->isVisible()) {
+            if (ActivationGoesAstray()) {
                 g_opener = {w, true};
                 return;
             }
@@ -484,8 +477,8 @@ QWidget* TopLevelOf(const QWindow* window)
 
 // A key the server gives to a shown window of ours while Qt holds no window
 // active, or holds active a window it has hidden (the activation went to a
-// window that closed before the window manager showed it, 3a, and the key
-// came before the activation was given back, or the window was destroyed):
+// window that closed before the window manager showed it by a word that 1
+// did not hold back, or that window was destroyed with it):
 // the server gives the keys to the window with the keyboard, so the window
 // takes the activation before the key is read. Its keys then do what they
 // do in the active window: the menu bar's Ctrl keys (Menu.cpp) answer only

@@ -328,10 +328,9 @@ TEST_F(FrameTest, AKeyGoesToTheMainWindowWhileAWindowHiddenBeforeItShowedTookThe
     // The manager shows it all the same, gives it the keyboard and takes
     // both back to the main window; the server's word of it comes late, and
     // Qt makes the hidden window active, after the main window's return or
-    // before it. Ctrl+N pressed then opens a new sample: the main window is
-    // active again at once, or takes the activation with the key; and so
-    // when Qt holds no window active, the hidden window destroyed with the
-    // activation.
+    // before it. Ctrl+N pressed then opens a new sample: the main window
+    // takes the activation with the key; and so when Qt holds no window
+    // active, the hidden window destroyed with the activation.
     enum class Word { AfterTheReturn, BeforeTheReturn, ThenDestroyed };
     for (const Word word : {Word::AfterTheReturn, Word::BeforeTheReturn, Word::ThenDestroyed}) {
         SCOPED_TRACE(static_cast<int>(word));
@@ -354,9 +353,6 @@ TEST_F(FrameTest, AKeyGoesToTheMainWindowWhileAWindowHiddenBeforeItShowedTookThe
         }
         QApplication::setActiveWindow(hidden);
         platform::PumpMessages();
-        if (word == Word::AfterTheReturn) {
-            EXPECT_EQ(QApplication::activeWindow(), top) << "active again at once";
-        }
         if (word == Word::ThenDestroyed) {
             progress->DestroyWindow();
             ASSERT_EQ(QApplication::activeWindow(), nullptr);
